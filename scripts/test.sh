@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs the whole test suite: under
+# AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzz run, and the plain build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+
+echo "== sanitizer build"
+scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVANTOREL_SANITIZE=ON
+(cd build-sanitize && ctest --output-on-failure --parallel "$jobs" --label-exclude bench)
+
+echo "== fuzz run"
+CC=clang CXX=clang++ scripts/build.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVANTOREL_FUZZ=ON -DVANTOREL_BUILD_APP=OFF
+for fuzzer in build-fuzz/tests/fuzz/*_fuzz; do
+    corpus=$(mktemp -d)
+    "$fuzzer" -max_total_time="${VANTOREL_FUZZ_SECONDS:-20}" -print_final_stats=0 "$corpus" \
+        tests/fuzz/corpus 2>&1 | tail -n 3
+    rm -rf "$corpus"
+done
+
+echo "== tests"
+scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cd build && ctest --output-on-failure --parallel "$jobs"

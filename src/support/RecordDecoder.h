@@ -1,0 +1,244 @@
+#pragma once
+
+// One table-driven decoder for every record read from JSON. A record lists its
+// fields once:
+//
+//     struct ProfileSummary {
+//         QString profile;
+//         std::optional<QString> displayName;
+//         bool operator==(const ProfileSummary &) const = default;
+//         static constexpr auto fields() {
+//             using namespace RecordDecoding;
+//             return std::tuple{field("profile", &ProfileSummary::profile),
+//                               field("displayName", &ProfileSummary::displayName)};
+//         }
+//     };
+//
+// A plain field is required (absent or null fails), a std::optional one may be absent
+// or null, and a fieldOr one keeps the value of the base record it is decoded onto.
+
+#include "DecodingError.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace RecordDecoding {
+
+// Replies and event lines use snake_case keys; the configuration file uses field names as they are.
+enum class KeyStyle { SnakeCase, Verbatim };
+
+enum class WhenMissing { Fail, KeepBase };
+
+template <typename Record, typename T>
+struct Field
+{
+    const char *key;
+    T Record::*member;
+    WhenMissing whenMissing = WhenMissing::Fail;
+};
+
+template <typename Record, typename T>
+constexpr Field<Record, T> field(const char *key, T Record::*member)
+{
+    return {key, member, WhenMissing::Fail};
+}
+
+// For the tolerant records: a missing or null key keeps the base record's value.
+template <typename Record, typename T>
+constexpr Field<Record, T> fieldOr(const char *key, T Record::*member)
+{
+    return {key, member, WhenMissing::KeepBase};
+}
+
+template <typename T>
+concept DecodableRecord = requires { T::fields(); };
+
+template <typename T>
+struct IsOptional : std::false_type {};
+template <typename T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+[[noreturn]] void failMissing();
+[[noreturn]] void failFormat();
+
+// The wire key as the record's field key: converted from snake case, or verbatim.
+QString fieldKey(const QString &wireKey, KeyStyle style);
+
+// The bytes must hold exactly one JSON object with only white space around it.
+QJsonObject parseObject(const QByteArray &json);
+
+// Exact whole number within the signed 64-bit range; never through a double when the
+// text was an integer.
+qint64 integerValue(const QJsonValue &value);
+
+template <typename T>
+struct ValueCodec;
+
+template <DecodableRecord R>
+R decodeRecord(const QJsonObject &object, KeyStyle style = KeyStyle::SnakeCase, R base = R{});
+
+template <>
+struct ValueCodec<QString>
+{
+    static QString decode(const QJsonValue &value, KeyStyle)
+    {
+        if (!value.isString())
+            failFormat();
+        return value.toString();
+    }
+};
+
+template <>
+struct ValueCodec<bool>
+{
+    static bool decode(const QJsonValue &value, KeyStyle)
+    {
+        if (!value.isBool())
+            failFormat();
+        return value.toBool();
+    }
+};
+
+template <>
+struct ValueCodec<qint64>
+{
+    static qint64 decode(const QJsonValue &value, KeyStyle) { return integerValue(value); }
+};
+
+template <>
+struct ValueCodec<double>
+{
+    static double decode(const QJsonValue &value, KeyStyle)
+    {
+        if (!value.isDouble())
+            failFormat();
+        return value.toDouble();
+    }
+};
+
+// Lists are all or nothing: one bad element fails the whole value.
+template <typename T>
+struct ValueCodec<QList<T>>
+{
+    static QList<T> decode(const QJsonValue &value, KeyStyle style)
+    {
+        if (!value.isArray())
+            failFormat();
+        const QJsonArray array = value.toArray();
+        QList<T> result;
+        result.reserve(array.size());
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            const QJsonValue element = array.at(i);
+            if (element.isNull())
+                failMissing();
+            result.append(ValueCodec<T>::decode(element, style));
+        }
+        return result;
+    }
+};
+
+// Maps keep their keys verbatim (status codes such as deleted_local stay as sent).
+template <typename T>
+struct ValueCodec<QMap<QString, T>>
+{
+    static QMap<QString, T> decode(const QJsonValue &value, KeyStyle style)
+    {
+        if (!value.isObject())
+            failFormat();
+        const QJsonObject object = value.toObject();
+        QMap<QString, T> result;
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            const QJsonValue element = it.value();
+            if (element.isNull())
+                failMissing();
+            result.insert(it.key(), ValueCodec<T>::decode(element, style));
+        }
+        return result;
+    }
+};
+
+template <DecodableRecord R>
+struct ValueCodec<R>
+{
+    static R decode(const QJsonValue &value, KeyStyle style)
+    {
+        if (!value.isObject())
+            failFormat();
+        return decodeRecord<R>(value.toObject(), style);
+    }
+};
+
+namespace detail {
+
+template <typename R, typename T>
+void assignField(R &record, const Field<R, T> &field, const QJsonValue &value, KeyStyle style)
+{
+    const bool missing = value.isUndefined() || value.isNull();
+    if (missing && field.whenMissing == WhenMissing::KeepBase)
+        return;
+    if constexpr (IsOptional<T>::value) {
+        if (missing)
+            record.*field.member = std::nullopt;
+        else
+            record.*field.member = ValueCodec<typename T::value_type>::decode(value, style);
+    } else {
+        if (missing)
+            failMissing();
+        record.*field.member = ValueCodec<T>::decode(value, style);
+    }
+}
+
+template <typename Table, std::size_t... I>
+std::array<QString, sizeof...(I)> keysOf(const Table &table, std::index_sequence<I...>)
+{
+    return {QString::fromLatin1(std::get<I>(table).key)...};
+}
+
+} // namespace detail
+
+template <DecodableRecord R>
+R decodeRecord(const QJsonObject &object, KeyStyle style, R base)
+{
+    static constexpr auto table = R::fields();
+    constexpr std::size_t count = std::tuple_size_v<std::remove_cv_t<decltype(table)>>;
+    using Indices = std::make_index_sequence<count>;
+    static const std::array<QString, count> keys = detail::keysOf(table, Indices{});
+
+    std::array<QJsonValue, count> values;
+    values.fill(QJsonValue(QJsonValue::Undefined));
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const QString key = fieldKey(it.key(), style);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (keys[i] == key) {
+                values[i] = it.value();
+                break;
+            }
+        }
+    }
+
+    R record = std::move(base);
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (detail::assignField(record, std::get<I>(table), values[I], style), ...);
+    }(Indices{});
+    return record;
+}
+
+template <DecodableRecord R>
+R decodeRecord(const QByteArray &json, KeyStyle style = KeyStyle::SnakeCase, R base = R{})
+{
+    return decodeRecord<R>(parseObject(json), style, std::move(base));
+}
+
+} // namespace RecordDecoding

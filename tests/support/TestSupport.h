@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QDir>
+#include <QEventLoop>
+#include <QString>
+#include <QTimer>
+
+#include <exception>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+
+namespace TestSupport {
+
+// Root of tests/fixtures in the source tree.
+QString fixturesDir();
+// The fake chat-system project (marker files, control program, chat client).
+QString fakeProjectDir();
+// The fake interpreter script handed to the real process path.
+QString fakePythonPath();
+
+// Runs a task to its end on a local event loop and returns its value or rethrows its
+// exception. QVERIFY cannot stand inside a coroutine, so tests await through this.
+template <typename T>
+T await(QCoro::Task<T> task, int timeoutMs = 60000)
+{
+    QEventLoop loop;
+    bool done = false;
+    std::exception_ptr error;
+    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
+    auto runner = [&]() -> QCoro::Task<> {
+        try {
+            if constexpr (std::is_void_v<T>)
+                co_await std::move(task);
+            else
+                value = co_await std::move(task);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    auto running = runner();
+    if (!done) {
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (!done)
+        throw std::runtime_error("task did not finish in time");
+    if (error)
+        std::rethrow_exception(error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*value);
+}
+
+// The description of the exception a task ends with, or an empty text when it succeeds.
+template <typename T>
+QString awaitError(QCoro::Task<T> task, int timeoutMs = 60000);
+
+} // namespace TestSupport
+
+#include "support/UserFacingError.h"
+
+template <typename T>
+QString TestSupport::awaitError(QCoro::Task<T> task, int timeoutMs)
+{
+    try {
+        await(std::move(task), timeoutMs);
+    } catch (const std::exception &error) {
+        return describeError(error);
+    }
+    return {};
+}
