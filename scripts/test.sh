@@ -12,8 +12,9 @@ scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVANTOREL_SANITIZE=ON
 (cd build-sanitize && ctest --output-on-failure --parallel "$jobs" --label-exclude bench)
 
 echo "== fuzz run"
-CC=clang CXX=clang++ scripts/build.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVANTOREL_FUZZ=ON -DVANTOREL_BUILD_APP=OFF
+[ -f build-fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOREL_FUZZ=ON -DVANTOREL_BUILD_APP=OFF
+cmake --build build-fuzz --parallel "$jobs" --target fuzzers
 for fuzzer in build-fuzz/tests/fuzz/*_fuzz; do
     corpus=$(mktemp -d)
     "$fuzzer" -max_total_time="${VANTOREL_FUZZ_SECONDS:-20}" -print_final_stats=0 "$corpus" \
