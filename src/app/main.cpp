@@ -1,3 +1,4 @@
+#include "stores/LauncherViewModel.h"
 #include "views/MainWindow.h"
 
 #include <QApplication>
@@ -8,7 +9,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Vantorel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vantorel 工作台"));
 
-    MainWindow window;
+    // The one view model of the process; it outlives every window that shows it.
+    LauncherViewModel viewModel;
+    MainWindow window(viewModel);
     window.show();
     return QApplication::exec();
 }

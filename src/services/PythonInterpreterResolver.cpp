@@ -59,6 +59,7 @@ QString lastCharacters(const QString &text, int maxCharacters)
 
 struct ProbeResult
 {
+    bool started = true;
     int status = 0;
     QString output;
 };
@@ -77,7 +78,7 @@ QCoro::Task<ProbeResult> runPython(QString executable, QStringList arguments, QS
 
     const ChildProcess::Result result = co_await ChildProcess::run(std::move(request));
     if (!result.started)
-        co_return ProbeResult{127, result.startError};
+        co_return ProbeResult{false, 127, result.startError};
 
     // A stream that is not valid UTF-8 counts as empty.
     const auto utf8 = [](const QByteArray &bytes) {
@@ -85,7 +86,7 @@ QCoro::Task<ProbeResult> runPython(QString executable, QStringList arguments, QS
         const QString text = decoder(bytes);
         return decoder.hasError() ? QString() : text;
     };
-    co_return ProbeResult{result.status,
+    co_return ProbeResult{true, result.status,
                           compactOutput(utf8(result.standardOutput) + utf8(result.standardError))};
 }
 
@@ -150,7 +151,9 @@ QCoro::Task<PythonInterpreterStatus> validate(QString executable, QString projec
 
     PythonInterpreterStatus status;
     status.executable = executable;
-    status.version = firstUsefulLine(version.output).remove(QStringLiteral("Python "));
+    // A launch error is no version text, whatever its first line says.
+    if (version.started)
+        status.version = firstUsefulLine(version.output).remove(QStringLiteral("Python "));
     status.controlOK = control.status == 0;
     status.pySideOK = pySide.status == 0;
     if (!status.controlOK)

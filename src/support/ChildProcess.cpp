@@ -17,6 +17,8 @@ public:
         : m_context(context)
     {
     }
+    Completion(const Completion &) = delete;
+    Completion &operator=(const Completion &) = delete;
 
     void finish()
     {
@@ -27,9 +29,16 @@ public:
             QMetaObject::invokeMethod(m_context, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
     }
 
-    bool await_ready() const noexcept { return m_done; }
-    void await_suspend(std::coroutine_handle<> waiting) noexcept { m_waiting = waiting; }
-    void await_resume() const noexcept {}
+    // Awaited through a pointer: g++ 12 may copy an awaited lvalue before suspending, which
+    // would leave the waiting handle in the copy and the coroutine never resumed.
+    struct Awaiter
+    {
+        Completion *completion;
+        bool await_ready() const noexcept { return completion->m_done; }
+        void await_suspend(std::coroutine_handle<> waiting) noexcept { completion->m_waiting = waiting; }
+        void await_resume() const noexcept {}
+    };
+    Awaiter wait() { return Awaiter{this}; }
 
 private:
     QObject *m_context;
@@ -41,7 +50,10 @@ private:
 
 QCoro::Task<ChildProcess::Result> ChildProcess::run(Request request)
 {
-    auto process = std::make_unique<QProcess>();
+    // The coroutine resumes inside a queued call delivered to the process itself, so the
+    // process must outlive that delivery.
+    const auto deleteLater = [](QProcess *process) { process->deleteLater(); };
+    std::unique_ptr<QProcess, decltype(deleteLater)> process(new QProcess, deleteLater);
     QProcess *const child = process.get();
     child->setProgram(request.program);
     child->setArguments(request.arguments);
@@ -79,7 +91,7 @@ QCoro::Task<ChildProcess::Result> ChildProcess::run(Request request)
         child->closeWriteChannel(); // the child sees the end right after the text
     }
 
-    co_await completion;
+    co_await completion.wait();
 
     result.standardOutput += child->readAllStandardOutput();
     result.standardError += child->readAllStandardError();

@@ -6,7 +6,9 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace RecordDecoding {
 
@@ -34,6 +36,92 @@ QString fieldKey(const QString &wireKey, KeyStyle style)
     return cache.insert(wireKey, JsonKeyConversion::fromSnakeCase(wireKey)).value();
 }
 
+namespace detail {
+
+namespace {
+
+// The snake-case spelling of a field key, or nothing when it would not convert back.
+std::optional<QString> snakeCaseKey(const QString &fieldKey)
+{
+    QString snake;
+    snake.reserve(fieldKey.size() + 4);
+    for (const QChar c : fieldKey) {
+        if (c >= u'A' && c <= u'Z') {
+            snake += u'_';
+            snake += c.toLower();
+        } else {
+            snake += c;
+        }
+    }
+    if (JsonKeyConversion::fromSnakeCase(snake) != fieldKey)
+        return std::nullopt;
+    return snake;
+}
+
+void sortByWireKey(std::vector<KeyTable::Direct> &direct)
+{
+    // Parsed objects hold their keys in UTF-8 byte order.
+    std::stable_sort(direct.begin(), direct.end(), [](const KeyTable::Direct &a, const KeyTable::Direct &b) {
+        return a.wireKey.toUtf8() < b.wireKey.toUtf8();
+    });
+}
+
+} // namespace
+
+KeyTable makeKeyTable(std::initializer_list<const char *> fieldKeys)
+{
+    KeyTable table;
+    std::size_t field = 0;
+    for (const char *key : fieldKeys) {
+        const QString fieldKey = QString::fromLatin1(key);
+        table.fieldKeys.push_back(fieldKey);
+        table.verbatim.push_back({fieldKey, field});
+        if (const auto snake = snakeCaseKey(fieldKey))
+            table.snakeCase.push_back({*snake, field});
+        ++field;
+    }
+    sortByWireKey(table.snakeCase);
+    sortByWireKey(table.verbatim);
+    return table;
+}
+
+void locateFields(const QJsonObject &object, KeyStyle style, const KeyTable &table, qsizetype *positions)
+{
+    std::fill_n(positions, table.fieldKeys.size(), qsizetype(-1));
+    const std::vector<KeyTable::Direct> &direct = style == KeyStyle::SnakeCase ? table.snakeCase : table.verbatim;
+    std::size_t expected = 0; // the direct spelling the next key most likely is
+    qsizetype position = 0;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it, ++position) {
+        const QString key = it.key();
+        std::optional<std::size_t> field;
+        if (expected < direct.size() && direct[expected].wireKey == key) {
+            field = direct[expected++].field;
+        } else {
+            for (std::size_t d = 0; d < direct.size(); ++d) {
+                if (direct[d].wireKey == key) {
+                    field = direct[d].field;
+                    expected = d + 1;
+                    break;
+                }
+            }
+        }
+        if (!field) {
+            // Any other spelling (unknown keys, camel case, odd underscores): convert it.
+            const QString converted = fieldKey(key, style);
+            for (std::size_t i = 0; i < table.fieldKeys.size(); ++i) {
+                if (table.fieldKeys[i] == converted) {
+                    field = i;
+                    break;
+                }
+            }
+        }
+        if (field)
+            positions[*field] = position;
+    }
+}
+
+} // namespace detail
+
 QJsonObject parseObject(const QByteArray &json)
 {
     QJsonParseError error;
@@ -43,7 +131,10 @@ QJsonObject parseObject(const QByteArray &json)
     return document.object();
 }
 
-qint64 integerValue(const QJsonValue &value)
+namespace {
+
+template <typename Json>
+qint64 exactInteger(const Json &value)
 {
     if (!value.isDouble())
         failFormat();
@@ -53,6 +144,18 @@ qint64 integerValue(const QJsonValue &value)
     if (result == 0 && value.toInteger(1) != 0)
         failFormat();
     return result;
+}
+
+} // namespace
+
+qint64 integerValue(const QJsonValue &value)
+{
+    return exactInteger(value);
+}
+
+qint64 integerValue(QJsonValueConstRef value)
+{
+    return exactInteger(value);
 }
 
 } // namespace RecordDecoding

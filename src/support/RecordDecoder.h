@@ -16,6 +16,10 @@
 //
 // A plain field is required (absent or null fails), a std::optional one may be absent
 // or null, and a fieldOr one keeps the value of the base record it is decoded onto.
+//
+// A ValueCodec<T> decodes one present, non-null value. The decoder hands it a
+// QJsonValueConstRef into the parsed document, which saves copying every value; a
+// specialisation may just as well take a const QJsonValue &.
 
 #include "DecodingError.h"
 
@@ -29,10 +33,12 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace RecordDecoding {
 
@@ -82,6 +88,7 @@ QJsonObject parseObject(const QByteArray &json);
 // Exact whole number within the signed 64-bit range; never through a double when the
 // text was an integer.
 qint64 integerValue(const QJsonValue &value);
+qint64 integerValue(QJsonValueConstRef value);
 
 template <typename T>
 struct ValueCodec;
@@ -92,7 +99,8 @@ R decodeRecord(const QJsonObject &object, KeyStyle style = KeyStyle::SnakeCase, 
 template <>
 struct ValueCodec<QString>
 {
-    static QString decode(const QJsonValue &value, KeyStyle)
+    template <typename Json>
+    static QString decode(const Json &value, KeyStyle)
     {
         if (!value.isString())
             failFormat();
@@ -103,7 +111,8 @@ struct ValueCodec<QString>
 template <>
 struct ValueCodec<bool>
 {
-    static bool decode(const QJsonValue &value, KeyStyle)
+    template <typename Json>
+    static bool decode(const Json &value, KeyStyle)
     {
         if (!value.isBool())
             failFormat();
@@ -114,13 +123,18 @@ struct ValueCodec<bool>
 template <>
 struct ValueCodec<qint64>
 {
-    static qint64 decode(const QJsonValue &value, KeyStyle) { return integerValue(value); }
+    template <typename Json>
+    static qint64 decode(const Json &value, KeyStyle)
+    {
+        return integerValue(value);
+    }
 };
 
 template <>
 struct ValueCodec<double>
 {
-    static double decode(const QJsonValue &value, KeyStyle)
+    template <typename Json>
+    static double decode(const Json &value, KeyStyle)
     {
         if (!value.isDouble())
             failFormat();
@@ -132,15 +146,16 @@ struct ValueCodec<double>
 template <typename T>
 struct ValueCodec<QList<T>>
 {
-    static QList<T> decode(const QJsonValue &value, KeyStyle style)
+    template <typename Json>
+    static QList<T> decode(const Json &value, KeyStyle style)
     {
         if (!value.isArray())
             failFormat();
         const QJsonArray array = value.toArray();
         QList<T> result;
         result.reserve(array.size());
-        for (qsizetype i = 0; i < array.size(); ++i) {
-            const QJsonValue element = array.at(i);
+        for (auto it = array.constBegin(); it != array.constEnd(); ++it) {
+            const QJsonValueConstRef element = *it;
             if (element.isNull())
                 failMissing();
             result.append(ValueCodec<T>::decode(element, style));
@@ -153,14 +168,15 @@ struct ValueCodec<QList<T>>
 template <typename T>
 struct ValueCodec<QMap<QString, T>>
 {
-    static QMap<QString, T> decode(const QJsonValue &value, KeyStyle style)
+    template <typename Json>
+    static QMap<QString, T> decode(const Json &value, KeyStyle style)
     {
         if (!value.isObject())
             failFormat();
         const QJsonObject object = value.toObject();
         QMap<QString, T> result;
         for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-            const QJsonValue element = it.value();
+            const QJsonValueConstRef element = it.value();
             if (element.isNull())
                 failMissing();
             result.insert(it.key(), ValueCodec<T>::decode(element, style));
@@ -172,7 +188,8 @@ struct ValueCodec<QMap<QString, T>>
 template <DecodableRecord R>
 struct ValueCodec<R>
 {
-    static R decode(const QJsonValue &value, KeyStyle style)
+    template <typename Json>
+    static R decode(const Json &value, KeyStyle style)
     {
         if (!value.isObject())
             failFormat();
@@ -182,29 +199,54 @@ struct ValueCodec<R>
 
 namespace detail {
 
+// The field's value is the object's member at position, or absent when that is -1.
 template <typename R, typename T>
-void assignField(R &record, const Field<R, T> &field, const QJsonValue &value, KeyStyle style)
+void assignField(R &record, const Field<R, T> &field, const QJsonObject &object, qsizetype position,
+                 KeyStyle style)
 {
-    const bool missing = value.isUndefined() || value.isNull();
+    const bool missing = position < 0 || (object.constBegin() + position).value().isNull();
     if (missing && field.whenMissing == WhenMissing::KeepBase)
         return;
     if constexpr (IsOptional<T>::value) {
         if (missing)
             record.*field.member = std::nullopt;
         else
-            record.*field.member = ValueCodec<typename T::value_type>::decode(value, style);
+            record.*field.member =
+                ValueCodec<typename T::value_type>::decode((object.constBegin() + position).value(), style);
     } else {
         if (missing)
             failMissing();
-        record.*field.member = ValueCodec<T>::decode(value, style);
+        record.*field.member = ValueCodec<T>::decode((object.constBegin() + position).value(), style);
     }
 }
 
-template <typename Table, std::size_t... I>
-std::array<QString, sizeof...(I)> keysOf(const Table &table, std::index_sequence<I...>)
+// The field keys of one record type and the wire spellings that stand for them directly:
+// for snake-case objects the snake-case form of each key (when it converts back to the
+// key), for verbatim objects the key itself. The direct spellings are sorted as objects
+// sort their keys, so matching usually costs one comparison a key.
+struct KeyTable
 {
-    return {QString::fromLatin1(std::get<I>(table).key)...};
+    struct Direct
+    {
+        QString wireKey;
+        std::size_t field;
+    };
+    std::vector<QString> fieldKeys;
+    std::vector<Direct> snakeCase;
+    std::vector<Direct> verbatim;
+};
+
+KeyTable makeKeyTable(std::initializer_list<const char *> fieldKeys);
+
+template <typename Table, std::size_t... I>
+KeyTable keyTableOf(const Table &table, std::index_sequence<I...>)
+{
+    return makeKeyTable({std::get<I>(table).key...});
 }
+
+// For each field, the position in the object of the key that converts to its field key,
+// or -1. Exactly as if every key were converted in turn, the later key winning.
+void locateFields(const QJsonObject &object, KeyStyle style, const KeyTable &table, qsizetype *positions);
 
 } // namespace detail
 
@@ -214,23 +256,14 @@ R decodeRecord(const QJsonObject &object, KeyStyle style, R base)
     static constexpr auto table = R::fields();
     constexpr std::size_t count = std::tuple_size_v<std::remove_cv_t<decltype(table)>>;
     using Indices = std::make_index_sequence<count>;
-    static const std::array<QString, count> keys = detail::keysOf(table, Indices{});
+    static const detail::KeyTable keyTable = detail::keyTableOf(table, Indices{});
 
-    std::array<QJsonValue, count> values;
-    values.fill(QJsonValue(QJsonValue::Undefined));
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-        const QString key = fieldKey(it.key(), style);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (keys[i] == key) {
-                values[i] = it.value();
-                break;
-            }
-        }
-    }
+    std::array<qsizetype, count> positions;
+    detail::locateFields(object, style, keyTable, positions.data());
 
     R record = std::move(base);
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (detail::assignField(record, std::get<I>(table), values[I], style), ...);
+        (detail::assignField(record, std::get<I>(table), object, positions[I], style), ...);
     }(Indices{});
     return record;
 }

@@ -1,0 +1,6 @@
+#include "AIQuestionModels.h"
+
+QString AIRAGSource::id() const
+{
+    return chunkId.value_or(sourceId);
+}

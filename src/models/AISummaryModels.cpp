@@ -1,0 +1,8 @@
+#include "AISummaryModels.h"
+
+#include "support/NumberText.h"
+
+QString AIRecentFile::id() const
+{
+    return projectName + u'-' + relativePath + u'-' + NumberText::decimal(updatedAt);
+}

@@ -1,0 +1,6 @@
+#include "ProjectIndexModels.h"
+
+ProjectIndexStatus ProjectIndexStatus::empty()
+{
+    return {};
+}

@@ -1,0 +1,271 @@
+#include "ChatProcessController.h"
+
+#include "models/GlobalLauncherConfig.h"
+#include "models/ProfileModels.h"
+#include "services/ControlCLIError.h"
+#include "services/PythonProcessSpec.h"
+#include "support/UserFacingError.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTimer>
+#include <QUuid>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr int killDelayMs = 3000;
+
+QString standardOutputName()
+{
+    return QStringLiteral("stdout");
+}
+
+QString standardErrorName()
+{
+    return QStringLiteral("stderr");
+}
+
+// The name becomes one folder below runtime/profiles, so it must not lead anywhere else.
+bool isFolderName(const QString &profile)
+{
+    return !profile.isEmpty() && profile != u"." && profile != u".." && !profile.contains(u'/')
+        && !profile.contains(QChar(u'\0'));
+}
+
+} // namespace
+
+ChatProcessController::ChatProcessController(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ChatProcessController::~ChatProcessController()
+{
+    if (!m_process)
+        return;
+    // QProcess's destructor kills its child, and the chat client must outlive the
+    // workbench: the running child's QProcess is left alive, draining its pipes, until
+    // the child ends on its own (at exit it is never destroyed).
+    QProcess *const orphan = std::exchange(m_process, nullptr);
+    disconnect(orphan, nullptr, this, nullptr);
+    connect(orphan, &QProcess::readyReadStandardOutput, orphan, [orphan] { orphan->readAllStandardOutput(); });
+    connect(orphan, &QProcess::readyReadStandardError, orphan, [orphan] { orphan->readAllStandardError(); });
+    connect(orphan, &QProcess::finished, orphan, &QObject::deleteLater);
+}
+
+bool ChatProcessController::isRunning(ChatProcessState state)
+{
+    return state == ChatProcessState::launching || state == ChatProcessState::running
+        || state == ChatProcessState::stopping;
+}
+
+QList<LogEntry> ChatProcessController::logs() const
+{
+    return QList<LogEntry>(m_logs.begin(), m_logs.end());
+}
+
+void ChatProcessController::clearEntries()
+{
+    clearLogs();
+}
+
+void ChatProcessController::clearLogs()
+{
+    if (m_logs.empty())
+        return;
+    m_logs.clear();
+    Q_EMIT entriesCleared();
+}
+
+bool ChatProcessController::start(const ProfileSummary &profile, const ProfileLauncherSettings &settings,
+                                  const std::optional<QString> &launchTicket, const GlobalLauncherConfig &config)
+{
+    // Checked first: a running child must keep its state whatever else is wrong.
+    if (isRunning())
+        return false;
+
+    const Published before = published();
+    const QString &projectRoot = config.projectRoot;
+    if (projectRoot.isEmpty()) {
+        m_state = ChatProcessState::notConfigured;
+        announceChanges(before);
+        throw ControlCLIError::missingProjectRoot();
+    }
+    const QString &name = profile.profile;
+    if (!isFolderName(name))
+        throw UserFacingError(QStringLiteral("profile 名称无效，不能用作文件夹名"));
+
+    const PythonProcessSpec spec = PythonProcessBuilder::processSpec(
+        config.pythonExecutable, PythonProcessBuilder::chatClientArguments(name, projectRoot, settings, launchTicket));
+
+    const QString logPath = makeLogFileURL(name, projectRoot);
+    auto logFile = std::make_unique<QFile>(logPath);
+    if (!logFile->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        throw PlatformError(logPath + QStringLiteral(": ") + logFile->errorString());
+    m_logHandle = std::move(logFile);
+
+    auto process = std::make_unique<QProcess>();
+    QProcess *const child = process.get();
+    child->setProgram(spec.executablePath);
+    child->setArguments(spec.arguments);
+    child->setWorkingDirectory(projectRoot);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PYTHONPATH"), projectRoot);
+    environment.insert(QStringLiteral("PYTHONUNBUFFERED"), QStringLiteral("1"));
+    child->setProcessEnvironment(environment);
+    child->setInputChannelMode(QProcess::ForwardedInputChannel);
+    connect(child, &QProcess::readyReadStandardOutput, this, [this, child] { readAvailable(child, Stream::standardOutput); });
+    connect(child, &QProcess::readyReadStandardError, this, [this, child] { readAvailable(child, Stream::standardError); });
+    connect(child, &QProcess::finished, this, [this, child](int exitCode) { finishProcess(child, exitCode); });
+
+    m_state = ChatProcessState::launching;
+    m_lastError.reset();
+    m_exitCode.reset();
+    clearLogs();
+    m_stdoutBuffer.clear();
+    m_stderrBuffer.clear();
+    announceChanges(before);
+
+    const Published launching = published();
+    child->start();
+    // Returns as soon as the program has been executed or has failed to; no time-out.
+    if (!child->waitForStarted(-1)) {
+        const QString error = child->errorString();
+        process.reset(); // it never ran, so its destructor has nothing to kill
+        releaseLogFile();
+        m_state = ChatProcessState::failed;
+        m_lastError = error;
+        announceChanges(launching);
+        throw PlatformError(error);
+    }
+
+    m_process = process.release();
+    ++m_run;
+    m_pid = qint32(child->processId());
+    m_startedAt = QDateTime::currentDateTime();
+    m_state = ChatProcessState::running;
+    announceChanges(launching);
+    return true;
+}
+
+void ChatProcessController::stop()
+{
+    const Published before = published();
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        m_state = ChatProcessState::stopping;
+        m_process->terminate();
+        QTimer::singleShot(killDelayMs, this, [this, run = m_run] {
+            if (run == m_run && m_process && m_process->state() != QProcess::NotRunning)
+                m_process->kill();
+        });
+    } else {
+        m_state = ChatProcessState::stopped;
+    }
+    announceChanges(before);
+}
+
+ChatProcessController::Published ChatProcessController::published() const
+{
+    return {m_state, m_pid, m_startedAt, m_exitCode, m_lastError};
+}
+
+// Signals go out only once every field holds its new value, so an observer that reacts,
+// even by starting the next run, sees one consistent state.
+void ChatProcessController::announceChanges(const Published &before)
+{
+    if (before.state != m_state)
+        Q_EMIT stateChanged();
+    if (isRunning(before.state) != isRunning())
+        Q_EMIT isRunningChanged();
+    if (before.pid != m_pid)
+        Q_EMIT pidChanged();
+    if (before.startedAt != m_startedAt)
+        Q_EMIT startedAtChanged();
+    if (before.exitCode != m_exitCode)
+        Q_EMIT exitCodeChanged();
+    if (before.lastError != m_lastError)
+        Q_EMIT lastErrorChanged();
+}
+
+QString ChatProcessController::makeLogFileURL(const QString &profile, const QString &projectRoot) const
+{
+    const QString folder = PythonProcessBuilder::profileDataDirectory(projectRoot, profile) + QStringLiteral("/logs");
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), error);
+    if (error)
+        throw PlatformError(folder + QStringLiteral(": ") + QString::fromStdString(error.message()));
+    return folder + QStringLiteral("/client-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))
+        + QStringLiteral(".log");
+}
+
+void ChatProcessController::readAvailable(QProcess *child, Stream stream)
+{
+    if (child != m_process)
+        return;
+    const QByteArray chunk = stream == Stream::standardOutput ? child->readAllStandardOutput()
+                                                              : child->readAllStandardError();
+    if (!chunk.isEmpty())
+        appendOutput(chunk, stream);
+}
+
+void ChatProcessController::appendOutput(QByteArrayView chunk, Stream stream)
+{
+    if (m_logHandle)
+        m_logHandle->write(chunk.data(), chunk.size()); // a failed write only leaves a gap in the file
+    const QString name = stream == Stream::standardOutput ? standardOutputName() : standardErrorName();
+    OutputLineBuffer &buffer = stream == Stream::standardOutput ? m_stdoutBuffer : m_stderrBuffer;
+    buffer.append(chunk, [&](QByteArrayView line) { appendLine(line, name); });
+}
+
+void ChatProcessController::appendLine(QByteArrayView line, const QString &stream)
+{
+    static const QByteArray eventPrefix = LauncherEvent::linePrefix.toUtf8();
+    LogEntry entry{QUuid::createUuid(), QDateTime::currentDateTimeUtc(), stream, QString::fromUtf8(line), std::nullopt};
+    if (line.startsWith(eventPrefix))
+        entry.event = LauncherEvent::fromLine(entry.text);
+
+    if (entry.event && entry.event->type == u"fatal_error") {
+        const Published before = published();
+        m_lastError = entry.event->error;
+        announceChanges(before);
+    }
+
+    m_logs.push_back(std::move(entry));
+    Q_EMIT entryAppended();
+    if (m_logs.size() > size_t(maxEntries)) {
+        const qsizetype excess = qsizetype(m_logs.size()) - maxEntries;
+        m_logs.erase(m_logs.begin(), m_logs.begin() + excess);
+        Q_EMIT entriesTrimmed(excess);
+    }
+}
+
+void ChatProcessController::finishProcess(QProcess *child, int status)
+{
+    // A run that is no longer the current one changes nothing.
+    if (child != m_process)
+        return;
+    readAvailable(child, Stream::standardOutput);
+    readAvailable(child, Stream::standardError);
+
+    const Published before = published();
+    m_exitCode = status;
+    m_pid.reset();
+    m_process = nullptr;
+    child->deleteLater(); // its child has ended, so there is nothing left to kill
+    releaseLogFile();
+    m_state = status == 0 ? ChatProcessState::exited : ChatProcessState::failed;
+    if (status != 0 && !m_lastError)
+        m_lastError = QStringLiteral("Python 客户端退出码 ") + QString::number(status);
+    announceChanges(before);
+}
+
+void ChatProcessController::releaseLogFile()
+{
+    if (m_logHandle)
+        m_logHandle->close(); // a failing close changes nothing for the run
+    m_logHandle.reset();
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "models/ChatProcessState.h"
+#include "models/LogEntry.h"
+#include "services/OutputLineBuffer.h"
+
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+class QFile;
+class QProcess;
+struct GlobalLauncherConfig;
+struct ProfileLauncherSettings;
+struct ProfileSummary;
+
+// Supervises at most one run of the chat client: launches it, copies both output
+// streams into one log file per launch and into the newest log entries, records how the
+// run ended and stops it on request. Main thread only; every property has its own
+// change signal.
+class ChatProcessController final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qsizetype maxEntries = 2000;
+
+    explicit ChatProcessController(QObject *parent = nullptr);
+    ~ChatProcessController() override;
+
+    ChatProcessState state() const { return m_state; }
+    std::optional<qint32> pid() const { return m_pid; }
+    std::optional<QDateTime> startedAt() const { return m_startedAt; }
+    std::optional<int> exitCode() const { return m_exitCode; }
+    std::optional<QString> lastError() const { return m_lastError; }
+    // Launching, running or stopping.
+    bool isRunning() const { return isRunning(m_state); }
+
+    // The newest entries, oldest first; a list model follows them through the entry signals.
+    qsizetype entryCount() const { return qsizetype(m_logs.size()); }
+    const LogEntry &entryAt(qsizetype index) const { return m_logs[size_t(index)]; }
+    QList<LogEntry> logs() const;
+    // Empties the entries only; state, exit code, last error and log file stay.
+    void clearEntries();
+
+    // Returns true when the client was launched and false, changing nothing, when a run
+    // is still going. Throws a UserFacingError when nothing was launched: no project root,
+    // a profile name that is no folder name, a log file that cannot be opened, or a child
+    // that cannot be started (the state is then failed).
+    bool start(const ProfileSummary &profile, const ProfileLauncherSettings &settings,
+               const std::optional<QString> &launchTicket, const GlobalLauncherConfig &config);
+    // Terminates the running client, and kills it when it still runs 3 seconds later.
+    void stop();
+
+Q_SIGNALS:
+    void stateChanged();
+    void isRunningChanged();
+    void pidChanged();
+    void startedAtChanged();
+    void exitCodeChanged();
+    void lastErrorChanged();
+    // The new entry is the last one; when the cap is passed, entriesTrimmed follows.
+    void entryAppended();
+    void entriesTrimmed(qsizetype count); // that many of the oldest entries are gone
+    void entriesCleared();
+
+private:
+    enum class Stream { standardOutput, standardError };
+
+    struct Published
+    {
+        ChatProcessState state;
+        std::optional<qint32> pid;
+        std::optional<QDateTime> startedAt;
+        std::optional<int> exitCode;
+        std::optional<QString> lastError;
+    };
+
+    static bool isRunning(ChatProcessState state);
+    Published published() const;
+    void announceChanges(const Published &before);
+
+    QString makeLogFileURL(const QString &profile, const QString &projectRoot) const;
+    void readAvailable(QProcess *child, Stream stream);
+    void appendOutput(QByteArrayView chunk, Stream stream);
+    void appendLine(QByteArrayView line, const QString &stream);
+    void finishProcess(QProcess *child, int status);
+    void releaseLogFile();
+    void clearLogs();
+
+    ChatProcessState m_state = ChatProcessState::notConfigured;
+    std::optional<qint32> m_pid;
+    std::optional<QDateTime> m_startedAt;
+    std::optional<int> m_exitCode;
+    std::optional<QString> m_lastError;
+    std::deque<LogEntry> m_logs;
+
+    QProcess *m_process = nullptr; // owned; see the destructor
+    quint64 m_run = 0;             // counts launches, so a delayed kill finds its own child
+    std::unique_ptr<QFile> m_logHandle;
+    OutputLineBuffer m_stdoutBuffer;
+    OutputLineBuffer m_stderrBuffer;
+};

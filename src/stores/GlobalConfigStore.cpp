@@ -1,0 +1,142 @@
+#include "GlobalConfigStore.h"
+
+#include "services/PythonInterpreterResolver.h"
+#include "support/DecodingError.h"
+#include "support/ProjectRootResolver.h"
+#include "support/UserFacingError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// The load-time rules, in order; true when any of them changed the record.
+bool normalise(GlobalLauncherConfig &config)
+{
+    bool applied = false;
+    if (config.pythonExecutable.isEmpty() || config.pythonExecutable == QStringLiteral("python3")) {
+        // Counts even when the preferred interpreter is "python3" again.
+        config.pythonExecutable = PythonInterpreterResolver::preferredExecutable();
+        applied = true;
+    }
+    if (config.projectRoot.isEmpty()) {
+        if (auto detected = ProjectRootResolver::detectProjectRoot()) {
+            config.projectRoot = *detected;
+            applied = true;
+        }
+    }
+    if (config.venvPath.isEmpty() && !config.projectRoot.isEmpty()) {
+        config.venvPath = GlobalLauncherConfig::venvPathFor(config.projectRoot);
+        applied = true;
+    }
+    if (config.installMode != QStringLiteral("automatic") && config.installMode != QStringLiteral("manual")) {
+        config.installMode = QStringLiteral("automatic");
+        applied = true;
+    }
+    return applied;
+}
+
+QString describeFileError(const QString &path, const QString &reason)
+{
+    return path + QStringLiteral(": ") + reason;
+}
+
+void writeAtomically(const QString &path, const QByteArray &content)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        throw PlatformError(describeFileError(path, file.errorString()));
+}
+
+} // namespace
+
+GlobalConfigStore::GlobalConfigStore(std::optional<QString> configPath)
+    : m_configPath(std::move(configPath))
+{
+}
+
+QString GlobalConfigStore::defaultConfigPath()
+{
+#ifdef Q_OS_MACOS
+    constexpr auto location = QStandardPaths::GenericDataLocation; // ~/Library/Application Support
+#else
+    constexpr auto location = QStandardPaths::GenericConfigLocation; // ~/.config
+#endif
+    QString folder = QStandardPaths::writableLocation(location);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return folder + QStringLiteral("/QuillmeshLauncher/config.json");
+}
+
+QString GlobalConfigStore::configPath() const
+{
+    return m_configPath.value_or(defaultConfigPath());
+}
+
+QUrl GlobalConfigStore::configURL() const
+{
+    return QUrl::fromLocalFile(configPath());
+}
+
+QString GlobalConfigStore::invalidCopyPath() const
+{
+    return configPath() + QStringLiteral(".invalid");
+}
+
+GlobalLauncherConfig GlobalConfigStore::load() const
+{
+    QFile file(configPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return GlobalLauncherConfig::makeDefault();
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return GlobalLauncherConfig::makeDefault();
+    file.close();
+
+    GlobalLauncherConfig config;
+    bool mayRewrite = true;
+    try {
+        config = GlobalLauncherConfig::fromJson(content);
+    } catch (const DecodingError &) {
+        config = GlobalLauncherConfig::makeDefault();
+        // The user's values must survive the rewrite below and any later save; without a
+        // copy the file is left alone.
+        mayRewrite = keepInvalidCopy(content);
+    }
+
+    if (normalise(config) && mayRewrite) {
+        try {
+            save(config);
+        } catch (const PlatformError &) {
+            // The normalised record is still valid in memory; the next load tries again.
+        }
+    }
+    return config;
+}
+
+bool GlobalConfigStore::keepInvalidCopy(const QByteArray &content) const
+{
+    try {
+        writeAtomically(invalidCopyPath(), content);
+        return true;
+    } catch (const PlatformError &) {
+        return false;
+    }
+}
+
+void GlobalConfigStore::save(const GlobalLauncherConfig &config) const
+{
+    const QString path = configPath();
+    const QString folder = QFileInfo(path).absolutePath();
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), error);
+    if (error)
+        throw PlatformError(describeFileError(folder, QString::fromLocal8Bit(error.message())));
+    writeAtomically(path, config.toJson());
+}

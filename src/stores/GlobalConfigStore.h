@@ -1,0 +1,38 @@
+#pragma once
+
+#include "models/GlobalLauncherConfig.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// Reads, normalises and writes config.json. Holds no copy of the configuration: the file
+// is the state.
+class GlobalConfigStore final
+{
+public:
+    // configPath overrides the per-user location (tests point it into a temporary folder).
+    explicit GlobalConfigStore(std::optional<QString> configPath = std::nullopt);
+
+    // <per-user folder>/QuillmeshLauncher/config.json, the temporary folder standing in
+    // when the platform names none; computed on every call.
+    QString configPath() const;
+    QUrl configURL() const;
+
+    // The copy of an undecodable file, kept beside it before anything replaces it.
+    QString invalidCopyPath() const;
+
+    // Never fails: an unreadable file gives the defaults and writes nothing; otherwise the
+    // record is normalised and written back when a rule changed it.
+    GlobalLauncherConfig load() const;
+
+    // Creates the folder, then replaces the file atomically; throws PlatformError.
+    void save(const GlobalLauncherConfig &config) const;
+
+private:
+    static QString defaultConfigPath();
+    bool keepInvalidCopy(const QByteArray &content) const;
+
+    std::optional<QString> m_configPath;
+};

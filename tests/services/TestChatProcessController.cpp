@@ -1,0 +1,636 @@
+#include "services/ChatProcessController.h"
+
+#include "models/GlobalLauncherConfig.h"
+#include "models/ProfileModels.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <memory>
+#include <sys/stat.h>
+
+using OptionalText = std::optional<QString>;
+Q_DECLARE_METATYPE(OptionalText)
+Q_DECLARE_METATYPE(ChatProcessState)
+
+namespace {
+
+// The fake client's script (see its docstring), one step per object.
+QJsonObject out(const QString &text) { return {{"stdout", text}}; }
+QJsonObject err(const QString &text) { return {{"stderr", text}}; }
+QJsonObject outHex(const char *hex) { return {{"stdout_hex", hex}}; }
+QJsonObject pause(double seconds) { return {{"sleep", seconds}}; }
+QJsonObject exitWith(int status) { return {{"exit", status}}; }
+QJsonObject waitForSignal() { return {{"wait", true}}; }
+QJsonObject ignoreTerm() { return {{"ignore_sigterm", true}}; }
+
+QString eventLine(const QJsonObject &event)
+{
+    return QStringLiteral("QLM_EVENT ") + QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact))
+        + u'\n';
+}
+
+QString fatalLine(const std::optional<QString> &error)
+{
+    QJsonObject event{{"type", "fatal_error"}, {"timestamp", 1712345678.5}};
+    if (error)
+        event.insert("error", *error);
+    return eventLine(event);
+}
+
+// A project root of its own per test, holding the fixture's sources, so log folders
+// never land in the source tree.
+class Project final
+{
+public:
+    Project()
+    {
+        if (!m_dir.isValid() || !QFile::link(TestSupport::fakeProjectDir() + "/src", root() + "/src"))
+            qFatal("cannot prepare a project root");
+    }
+
+    QString root() const { return m_dir.path(); }
+    QString recordPath() const { return root() + "/launch-record.json"; }
+    QString logFolder(const QString &profile = "pellan") const
+    {
+        return root() + "/runtime/profiles/" + profile + "/logs";
+    }
+    QStringList logFiles(const QString &profile = "pellan") const
+    {
+        return QDir(logFolder(profile)).entryList(QDir::Files, QDir::Name);
+    }
+    QStringList topLevel() const { return QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name); }
+    QByteArray logBytes() const
+    {
+        const QStringList files = logFiles();
+        if (files.size() != 1)
+            return "expected one log file, found " + QByteArray::number(files.size());
+        QFile file(logFolder() + '/' + files.first());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
+    }
+    QJsonObject record() const
+    {
+        QFile file(recordPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+GlobalLauncherConfig configFor(const QString &root, const QString &python = TestSupport::fakePythonPath())
+{
+    GlobalLauncherConfig config;
+    config.projectRoot = root;
+    config.pythonExecutable = python;
+    return config;
+}
+
+ProfileSummary profileNamed(const QString &name)
+{
+    ProfileSummary profile;
+    profile.profile = name;
+    profile.hasIdentity = true;
+    return profile;
+}
+
+void script(const QJsonArray &steps, const QString &recordPath = {})
+{
+    qputenv("FAKE_CLIENT_STEPS", QJsonDocument(steps).toJson(QJsonDocument::Compact));
+    if (recordPath.isEmpty())
+        qunsetenv("FAKE_CLIENT_RECORD");
+    else
+        qputenv("FAKE_CLIENT_RECORD", QFile::encodeName(recordPath));
+}
+
+bool startClient(ChatProcessController &controller, const Project &project, const QJsonArray &steps,
+                 const QString &python = TestSupport::fakePythonPath(), const std::optional<QString> &ticket = {})
+{
+    script(steps, project.recordPath());
+    return controller.start(profileNamed("pellan"), ProfileLauncherSettings::makeDefault(), ticket,
+                            configFor(project.root(), python));
+}
+
+QString describe(const LogEntry &entry)
+{
+    return entry.stream + u'|' + entry.text + u'|' + (entry.event ? entry.event->type : QString());
+}
+
+// Entries as "stream|text|event type", each stream in its own order.
+QStringList entriesOf(const ChatProcessController &controller)
+{
+    QStringList entries;
+    for (qsizetype i = 0; i < controller.entryCount(); ++i)
+        entries.append(describe(controller.entryAt(i)));
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const QString &a, const QString &b) { return a.section(u'|', 0, 0) > b.section(u'|', 0, 0); });
+    return entries;
+}
+
+// The states the controller announced, in order.
+class StateTrail final
+{
+public:
+    explicit StateTrail(ChatProcessController &controller)
+    {
+        QObject::connect(&controller, &ChatProcessController::stateChanged, &m_context,
+                         [this, &controller] { m_states.append(rawValue(controller.state())); });
+    }
+    QStringList states() const { return m_states; }
+
+private:
+    QObject m_context;
+    QStringList m_states;
+};
+
+bool isOpenHere(const QString &path)
+{
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    QDirIterator fds(QStringLiteral("/proc/self/fd"), QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    while (fds.hasNext())
+        if (QFileInfo(fds.next()).symLinkTarget() == wanted)
+            return true;
+    return false;
+}
+
+QString standardInputIdentity()
+{
+    struct stat info;
+    if (fstat(0, &info) != 0)
+        return {};
+    return QString::number(info.st_dev) + u':' + QString::number(info.st_ino);
+}
+
+bool processExists(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+}
+
+constexpr int runTimeoutMs = 30000;
+
+} // namespace
+
+class TestChatProcessController final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("PYTHONDONTWRITEBYTECODE", "1"); // keep the fixture tree free of caches
+        qputenv("PYTHONPATH", "/inherited/elsewhere");
+    }
+
+    // Argument list, working directory, environment and standard input, as the client saw them.
+    void launchesTheClient_data()
+    {
+        QTest::addColumn<QString>("python");
+        QTest::addColumn<QString>("rootSuffix");
+        QTest::addColumn<OptionalText>("ticket");
+        QTest::addColumn<QStringList>("ticketArguments");
+
+        const QString fake = TestSupport::fakePythonPath();
+        QTest::newRow("no ticket") << fake << QString() << OptionalText() << QStringList();
+        QTest::newRow("empty ticket") << fake << QString() << OptionalText(QString()) << QStringList();
+        QTest::newRow("ticket") << fake << QString() << OptionalText("tk-1") << QStringList{"--launch-ticket", "tk-1"};
+        QTest::newRow("root with trailing separators") << fake << QStringLiteral("//") << OptionalText() << QStringList();
+        QTest::newRow("interpreter looked up by name") << QStringLiteral("python3") << QString() << OptionalText()
+                                                        << QStringList();
+    }
+
+    void launchesTheClient()
+    {
+        QFETCH(QString, python);
+        QFETCH(QString, rootSuffix);
+        QFETCH(OptionalText, ticket);
+        QFETCH(QStringList, ticketArguments);
+
+        Project project;
+        ChatProcessController controller;
+        script({}, project.recordPath());
+        ProfileLauncherSettings settings{"memory", "hub.local:9000", "DEBUG"};
+        QVERIFY(controller.start(profileNamed("pellan"), settings, ticket, configFor(project.root() + rootSuffix, python)));
+        QVERIFY(controller.pid().has_value());
+        const qint32 pid = *controller.pid();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), runTimeoutMs);
+
+        const QString data = project.root() + "/runtime/profiles/pellan";
+        const QStringList expected = QStringList{"--profile", "pellan", "--transport", "memory", "--hub", "hub.local:9000",
+                                                 "--data-dir", data, "--db-path", data + "/chat.db",
+                                                 "--config-dir", data + "/config", "--log-level", "DEBUG"}
+            + ticketArguments;
+        const QJsonObject record = project.record();
+        QCOMPARE(record.value("argv").toVariant().toStringList(), expected);
+        QCOMPARE(record.value("pid").toInteger(), qint64(pid));
+        QCOMPARE(QDir(record.value("cwd").toString()).canonicalPath(), QDir(project.root()).canonicalPath());
+        QCOMPARE(record.value("pythonpath").toString(), project.root() + rootSuffix);
+        QCOMPARE(record.value("unbuffered").toString(), QStringLiteral("1"));
+        QCOMPARE(record.value("stdin").toString(), standardInputIdentity());
+        QCOMPARE(controller.state(), ChatProcessState::exited);
+    }
+
+    // Lines are cut on bytes per stream; only complete lines become entries, decoded with
+    // invalid bytes replaced, and event lines carry their event.
+    void capturesLines_data()
+    {
+        QTest::addColumn<QJsonArray>("steps");
+        QTest::addColumn<QStringList>("entries");
+
+        QTest::newRow("empty line between two")
+            << QJsonArray{out("x\n\ny\n")} << QStringList{"stdout|x|", "stdout||", "stdout|y|"};
+        QTest::newRow("line across two writes")
+            << QJsonArray{out("ab"), pause(0.2), out("c\n")} << QStringList{"stdout|abc|"};
+        QTest::newRow("streams never mix")
+            << QJsonArray{out("a"), pause(0.2), err("b\n")} << QStringList{"stderr|b|"};
+        QTest::newRow("character split between two writes")
+            << QJsonArray{outHex("41e4b8"), pause(0.2), outHex("ade696870a")} << QStringList{"stdout|A中文|"};
+        QTest::newRow("invalid bytes replaced")
+            << QJsonArray{outHex("ff410a")} << QStringList{QStringLiteral("stdout|\uFFFDA|")};
+        QTest::newRow("events on both streams")
+            << QJsonArray{out(eventLine({{"type", "ready"}, {"timestamp", 1}})), pause(0.1),
+                          err(eventLine({{"type", "stage"}, {"timestamp", 2.5}, {"stage", "同步"}}))}
+            << QStringList{R"(stdout|QLM_EVENT {"timestamp":1,"type":"ready"}|ready)",
+                           R"(stderr|QLM_EVENT {"stage":"同步","timestamp":2.5,"type":"stage"}|stage)"};
+        QTest::newRow("event line that does not decode")
+            << QJsonArray{out("QLM_EVENT {\"type\":\"x\"}\n"), out("QLM_EVENT not json\n")}
+            << QStringList{R"(stdout|QLM_EVENT {"type":"x"}|)", "stdout|QLM_EVENT not json|"};
+        QTest::newRow("last line without feed")
+            << QJsonArray{out("done\ntail"), err("e")} << QStringList{"stdout|done|"};
+    }
+
+    void capturesLines()
+    {
+        QFETCH(QJsonArray, steps);
+        QFETCH(QStringList, entries);
+
+        Project project;
+        ChatProcessController controller;
+        QVERIFY(startClient(controller, project, steps));
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), runTimeoutMs);
+        QCOMPARE(entriesOf(controller), entries);
+        QCOMPARE(controller.state(), ChatProcessState::exited);
+        QCOMPARE(controller.lastError(), OptionalText());
+
+        qsizetype written = 0;
+        for (const QJsonValue &step : steps) {
+            const QJsonObject object = step.toObject();
+            for (const char *key : {"stdout", "stderr"})
+                written += object.value(key).toString().toUtf8().size();
+            written += object.value("stdout_hex").toString().size() / 2;
+        }
+        QCOMPARE(project.logBytes().size(), written);
+    }
+
+    // Every byte of the run reaches the file unchanged, even what never became an entry.
+    void logFileHoldsTheRawBytes()
+    {
+        Project project;
+        ChatProcessController controller;
+        QVERIFY(startClient(controller, project,
+                            {out("第一行\n"), outHex("e4b8"), pause(0.2), outHex("ad0aff0a"), out("QLM_EVENT {}\n"),
+                             out("no feed")}));
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), runTimeoutMs);
+
+        const QStringList files = project.logFiles();
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(QRegularExpression("^client-\\d{8}-\\d{6}\\.log$").match(files.first()).hasMatch(),
+                 qPrintable(files.first()));
+        QCOMPARE(project.logBytes(), QByteArray("第一行\n\xe4\xb8\xad\n\xff\nQLM_EVENT {}\nno feed"));
+        QVERIFY(!isOpenHere(project.logFolder() + '/' + files.first()));
+    }
+
+    void recordsTheEnd_data()
+    {
+        QTest::addColumn<QString>("python");
+        QTest::addColumn<QJsonArray>("steps");
+        QTest::addColumn<ChatProcessState>("state");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<OptionalText>("lastError");
+
+        const QString fake = TestSupport::fakePythonPath();
+        const QString hubDown = QStringLiteral("Hub 不可达");
+        QTest::newRow("status 0") << fake << QJsonArray{} << ChatProcessState::exited << 0 << OptionalText();
+        QTest::newRow("status 3") << fake << QJsonArray{exitWith(3)} << ChatProcessState::failed << 3
+                                  << OptionalText("Python 客户端退出码 3");
+        QTest::newRow("fatal event, then status 1")
+            << fake << QJsonArray{err(fatalLine(hubDown)), exitWith(1)} << ChatProcessState::failed << 1
+            << OptionalText(hubDown);
+        QTest::newRow("fatal event, then status 0")
+            << fake << QJsonArray{out(fatalLine(hubDown))} << ChatProcessState::exited << 0 << OptionalText(hubDown);
+        QTest::newRow("fatal event without error clears it")
+            << fake << QJsonArray{out(fatalLine(hubDown)), out(fatalLine(std::nullopt))} << ChatProcessState::exited << 0
+            << OptionalText();
+        QTest::newRow("fatal event without error, then status 2")
+            << fake << QJsonArray{out(fatalLine(std::nullopt)), exitWith(2)} << ChatProcessState::failed << 2
+            << OptionalText("Python 客户端退出码 2");
+        QTest::newRow("killed by a signal")
+            << fake << QJsonArray{out("going\n"), QJsonObject{{"signal", 9}}} << ChatProcessState::failed << 9
+            << OptionalText("Python 客户端退出码 9");
+        QTest::newRow("interpreter that /usr/bin/env cannot find")
+            << QStringLiteral("vantorel-no-such-python") << QJsonArray{} << ChatProcessState::failed << 127
+            << OptionalText("Python 客户端退出码 127");
+    }
+
+    void recordsTheEnd()
+    {
+        QFETCH(QString, python);
+        QFETCH(QJsonArray, steps);
+        QFETCH(ChatProcessState, state);
+        QFETCH(int, exitCode);
+        QFETCH(OptionalText, lastError);
+
+        Project project;
+        ChatProcessController controller;
+        StateTrail trail(controller);
+        QSignalSpy exitCodes(&controller, &ChatProcessController::exitCodeChanged);
+        QVERIFY(startClient(controller, project, steps, python));
+        const std::optional<QDateTime> startedAt = controller.startedAt();
+        QVERIFY(startedAt.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), runTimeoutMs);
+
+        QCOMPARE(controller.state(), state);
+        QCOMPARE(controller.exitCode(), std::optional<int>(exitCode));
+        QCOMPARE(controller.lastError(), lastError);
+        QCOMPARE(controller.pid(), std::optional<qint32>());
+        QCOMPARE(controller.startedAt(), startedAt);
+        QCOMPARE(trail.states(), (QStringList{"launching", "running", rawValue(state)}));
+        QCOMPARE(exitCodes.count(), 1);
+        QVERIFY(!isOpenHere(project.logFolder() + '/' + project.logFiles().value(0)));
+    }
+
+    // The list keeps the newest entries and says what it dropped, so a model can follow it.
+    void keepsTheNewestEntries()
+    {
+        Project project;
+        ChatProcessController controller;
+        QSignalSpy appended(&controller, &ChatProcessController::entryAppended);
+        QSignalSpy trimmed(&controller, &ChatProcessController::entriesTrimmed);
+        QSignalSpy cleared(&controller, &ChatProcessController::entriesCleared);
+        qsizetype largest = 0;
+        connect(&controller, &ChatProcessController::entryAppended, this,
+                [&] { largest = std::max(largest, controller.entryCount()); });
+
+        QVERIFY(startClient(controller, project, {QJsonObject{{"flood", 2500}, {"batch", 40}}, exitWith(4)}));
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), runTimeoutMs);
+
+        QCOMPARE(controller.entryCount(), ChatProcessController::maxEntries);
+        QCOMPARE(appended.count(), 2500);
+        qsizetype dropped = 0;
+        for (const QList<QVariant> &signal : trimmed)
+            dropped += signal.at(0).value<qsizetype>();
+        QCOMPARE(dropped, 500);
+        QCOMPARE(largest, ChatProcessController::maxEntries + 1); // announced before the oldest goes
+        QVERIFY(controller.entryAt(0).text.startsWith("0000500 "));
+        QCOMPARE(controller.entryAt(9).event->type, QStringLiteral("status")); // line 509
+        QVERIFY(controller.entryAt(1999).text.startsWith("QLM_EVENT ")); // line 2499
+        QCOMPARE(controller.logs().size(), 2000);
+
+        controller.clearEntries();
+        QCOMPARE(controller.entryCount(), 0);
+        QCOMPARE(cleared.count(), 1);
+        QCOMPARE(controller.state(), ChatProcessState::failed);
+        QCOMPARE(controller.exitCode(), std::optional<int>(4));
+        QCOMPARE(controller.lastError(), OptionalText("Python 客户端退出码 4"));
+    }
+
+    // Terminate first; a client that ignores it is killed 3 seconds later.
+    void stops_data()
+    {
+        QTest::addColumn<QJsonArray>("steps");
+        QTest::addColumn<int>("exitCode");
+
+        QTest::newRow("ends on SIGTERM") << QJsonArray{out("ready\n"), waitForSignal()} << 15;
+        QTest::newRow("ignores SIGTERM") << QJsonArray{ignoreTerm(), out("ready\n"), waitForSignal()} << 9;
+    }
+
+    void stops()
+    {
+        QFETCH(QJsonArray, steps);
+        QFETCH(int, exitCode);
+
+        Project project;
+        ChatProcessController controller;
+        StateTrail trail(controller);
+        QVERIFY(startClient(controller, project, steps));
+        QTRY_COMPARE_WITH_TIMEOUT(controller.entryCount(), 1, runTimeoutMs);
+
+        controller.stop();
+        QCOMPARE(controller.state(), ChatProcessState::stopping);
+        QVERIFY(controller.isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), runTimeoutMs);
+        QCOMPARE(controller.state(), ChatProcessState::failed);
+        QCOMPARE(controller.exitCode(), std::optional<int>(exitCode));
+        QCOMPARE(controller.lastError(), OptionalText("Python 客户端退出码 " + QString::number(exitCode)));
+        QCOMPARE(trail.states(), (QStringList{"launching", "running", "stopping", "failed"}));
+
+        controller.stop(); // nothing runs any more
+        QCOMPARE(controller.state(), ChatProcessState::stopped);
+    }
+
+    void stopBeforeAnyStart()
+    {
+        ChatProcessController controller;
+        controller.stop();
+        QCOMPARE(controller.state(), ChatProcessState::stopped);
+        QVERIFY(!controller.isRunning());
+    }
+
+    // The delayed kill belongs to the child it was meant for.
+    void delayedKillSparesTheNextRun()
+    {
+        Project project;
+        ChatProcessController controller;
+        QVERIFY(startClient(controller, project, {out("first\n"), waitForSignal()}));
+        QTRY_COMPARE_WITH_TIMEOUT(controller.entryCount(), 1, runTimeoutMs);
+        controller.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), runTimeoutMs);
+
+        QVERIFY(startClient(controller, project, {ignoreTerm(), out("second\n"), waitForSignal()}));
+        QTRY_COMPARE_WITH_TIMEOUT(controller.entryCount(), 1, runTimeoutMs);
+        QTest::qWait(4000); // past the first run's kill check
+        QCOMPARE(controller.state(), ChatProcessState::running);
+
+        ::kill(*controller.pid(), SIGKILL);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), runTimeoutMs);
+    }
+
+    // A failed start changes nothing it should not: no launch, no folder, no file.
+    void refusesToStart_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<bool>("withRoot");
+        QTest::addColumn<bool>("blockLogFolder");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<ChatProcessState>("state");
+
+        const QString badName = QStringLiteral("profile 名称无效，不能用作文件夹名");
+        QTest::newRow("no project root") << "pellan" << false << false << "请先配置 Python 项目路径。"
+                                         << ChatProcessState::notConfigured;
+        QTest::newRow("empty profile") << "" << true << false << badName << ChatProcessState::exited;
+        QTest::newRow("dot") << "." << true << false << badName << ChatProcessState::exited;
+        QTest::newRow("dot dot") << ".." << true << false << badName << ChatProcessState::exited;
+        QTest::newRow("separator") << "../../elsewhere" << true << false << badName << ChatProcessState::exited;
+        QTest::newRow("absolute") << "/tmp" << true << false << badName << ChatProcessState::exited;
+        QTest::newRow("NUL") << QString::fromUtf16(u"a\0b", 3) << true << false << badName << ChatProcessState::exited;
+        QTest::newRow("log folder blocked by a file") << "pellan" << true << true << QString()
+                                                      << ChatProcessState::exited;
+    }
+
+    void refusesToStart()
+    {
+        QFETCH(QString, profile);
+        QFETCH(bool, withRoot);
+        QFETCH(bool, blockLogFolder);
+        QFETCH(QString, error);
+        QFETCH(ChatProcessState, state);
+
+        // An earlier run leaves entries, an exit code and a state to keep.
+        Project earlier;
+        ChatProcessController controller;
+        QVERIFY(startClient(controller, earlier, {out("kept\n")}));
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), runTimeoutMs);
+
+        Project project;
+        if (blockLogFolder) {
+            QFile blocker(project.root() + "/runtime");
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        const QStringList before = project.topLevel();
+        script({}, project.recordPath());
+        QSignalSpy entriesCleared(&controller, &ChatProcessController::entriesCleared);
+
+        QString thrown;
+        try {
+            controller.start(profileNamed(profile), ProfileLauncherSettings::makeDefault(), {},
+                             configFor(withRoot ? project.root() : QString()));
+        } catch (const std::exception &failure) {
+            thrown = describeError(failure);
+        }
+        if (error.isEmpty())
+            QVERIFY2(thrown.startsWith(project.root() + "/runtime"), qPrintable(thrown)); // the platform's text
+        else
+            QCOMPARE(thrown, error);
+        QCOMPARE(controller.state(), state);
+        QCOMPARE(entriesOf(controller), QStringList{"stdout|kept|"});
+        QCOMPARE(controller.exitCode(), std::optional<int>(0));
+        QCOMPARE(entriesCleared.count(), 0);
+        QCOMPARE(project.topLevel(), before);
+        QVERIFY(!QFile::exists(project.recordPath()));
+    }
+
+    // A child that cannot be started leaves a failed run with its reason, not a launch
+    // in progress, and the next start works.
+    void failedLaunchEndsTheRun()
+    {
+        Project project;
+        ChatProcessController controller;
+        StateTrail trail(controller);
+        const QString secret = QStringLiteral("ticket-4711");
+
+        QString thrown;
+        try {
+            startClient(controller, project, {}, project.root() + "/no-such-python", secret);
+        } catch (const std::exception &failure) {
+            thrown = describeError(failure);
+        }
+        QVERIFY(!thrown.isEmpty());
+        QVERIFY2(!thrown.contains(secret), qPrintable(thrown));
+        QCOMPARE(controller.state(), ChatProcessState::failed);
+        QCOMPARE(controller.lastError(), OptionalText(thrown));
+        QCOMPARE(controller.pid(), std::optional<qint32>());
+        QVERIFY(!controller.isRunning());
+        QCOMPARE(trail.states(), (QStringList{"launching", "failed"}));
+        QCOMPARE(project.logFiles().size(), 1);
+        QVERIFY(!isOpenHere(project.logFolder() + '/' + project.logFiles().first()));
+
+        QVERIFY(startClient(controller, project, {out("again\n")}));
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), runTimeoutMs);
+        QCOMPARE(controller.state(), ChatProcessState::exited);
+        QCOMPARE(controller.lastError(), OptionalText());
+    }
+
+    // While a run goes on, start changes nothing and says so, whatever it is given.
+    void startWhileRunningChangesNothing()
+    {
+        Project project;
+        ChatProcessController controller;
+        QVERIFY(startClient(controller, project, {out("one\n"), waitForSignal()}));
+        QTRY_COMPARE_WITH_TIMEOUT(controller.entryCount(), 1, runTimeoutMs);
+        const std::optional<qint32> pid = controller.pid();
+        QSignalSpy states(&controller, &ChatProcessController::stateChanged);
+
+        QVERIFY(!startClient(controller, project, {}));
+        QVERIFY(!controller.start(profileNamed(".."), ProfileLauncherSettings::makeDefault(), {}, configFor(QString())));
+        QCOMPARE(controller.state(), ChatProcessState::running);
+        QCOMPARE(controller.pid(), pid);
+        QCOMPARE(controller.entryCount(), 1);
+        QCOMPARE(project.logFiles().size(), 1);
+        QCOMPARE(states.count(), 0);
+
+        controller.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), runTimeoutMs);
+    }
+
+    // An observer may start the next run as soon as it hears of the end; the ended run's
+    // bookkeeping must not spill into the new one.
+    void restartFromTheEndSignal()
+    {
+        Project project;
+        ChatProcessController controller;
+        bool restarted = false;
+        connect(&controller, &ChatProcessController::stateChanged, this, [&] {
+            if (controller.state() == ChatProcessState::failed && !restarted) {
+                restarted = true;
+                startClient(controller, project, {out("second\n"), waitForSignal()});
+            }
+        });
+        QVERIFY(startClient(controller, project, {out("first\n"), exitWith(3)}));
+        QTRY_VERIFY_WITH_TIMEOUT(restarted, runTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(entriesOf(controller), QStringList{"stdout|second|"}, runTimeoutMs);
+
+        QCOMPARE(controller.state(), ChatProcessState::running);
+        QCOMPARE(controller.exitCode(), std::optional<int>());
+        QCOMPARE(controller.lastError(), OptionalText());
+        QVERIFY(controller.pid().has_value());
+        controller.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), runTimeoutMs);
+    }
+
+    // Quitting must not take the chat client down.
+    void leavesTheClientRunningWhenDestroyed()
+    {
+        Project project;
+        auto controller = std::make_unique<ChatProcessController>();
+        QVERIFY(startClient(*controller, project, {out("up\n"), waitForSignal()}));
+        QTRY_COMPARE_WITH_TIMEOUT(controller->entryCount(), 1, runTimeoutMs);
+        const qint32 pid = *controller->pid();
+
+        controller.reset();
+        QTest::qWait(200);
+        QVERIFY(processExists(pid));
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        QVERIFY(status.open(QIODevice::ReadOnly));
+        QVERIFY(!status.readAll().contains("zombie"));
+
+        ::kill(pid, SIGKILL); // the left-behind process still reaps its child
+        QTRY_VERIFY_WITH_TIMEOUT(!processExists(pid), runTimeoutMs);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChatProcessController)
+#include "TestChatProcessController.moc"

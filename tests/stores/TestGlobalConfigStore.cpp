@@ -1,0 +1,351 @@
+#include "models/GlobalLauncherConfig.h"
+#include "services/PythonInterpreterResolver.h"
+#include "stores/GlobalConfigStore.h"
+#include "support/ProjectRootResolver.h"
+#include "support/UserFacingError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(GlobalLauncherConfig)
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), content.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void makeProject(const QString &root)
+{
+    writeFile(root + "/src/app/main.py", {});
+    writeFile(root + "/src/app/control.py", {});
+    writeFile(root + "/requirements.txt", {});
+}
+
+GlobalLauncherConfig config(QString root, QString python, QString profile, QString venv, bool onboarded,
+                            QString mode)
+{
+    return {std::move(root), std::move(python), std::move(profile), std::move(venv), onboarded, std::move(mode)};
+}
+
+} // namespace
+
+class TestGlobalConfigStore final : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_machine;   // the detected project and an empty working directory
+    QString m_detectedRoot;
+    QString m_preferred;
+    QString m_originalWorkingDirectory;
+    std::unique_ptr<QTemporaryDir> m_home; // a fresh configuration folder per test
+
+    QString configPath() const { return m_home->path() + "/QuillmeshLauncher/config.json"; }
+    GlobalConfigStore store() const { return GlobalConfigStore(configPath()); }
+
+    // A complete, valid file; each row changes one thing.
+    QByteArray completeFile(const QString &key, const QJsonValue &value) const
+    {
+        QJsonObject object{{"projectRoot", "/work/chat"},
+                           {"pythonExecutable", "/opt/py/bin/python3"},
+                           {"selectedProfile", "alice"},
+                           {"venvPath", "/work/chat/.venv"},
+                           {"hasCompletedOnboarding", true},
+                           {"installMode", "manual"}};
+        if (!key.isEmpty())
+            object.insert(key, value);
+        return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    }
+
+    GlobalLauncherConfig completeConfig() const
+    {
+        return config("/work/chat", "/opt/py/bin/python3", "alice", "/work/chat/.venv", true, "manual");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_machine.isValid());
+        m_detectedRoot = m_machine.path() + "/chat";
+        makeProject(m_detectedRoot);
+        QVERIFY(QDir().mkpath(m_machine.path() + "/elsewhere"));
+        m_preferred = PythonInterpreterResolver::preferredExecutable();
+        m_originalWorkingDirectory = QDir::currentPath();
+    }
+
+    void init()
+    {
+        // Detection finds the project through the variable; the working directory holds none.
+        qputenv("QLM_PROJECT_ROOT", m_detectedRoot.toLocal8Bit());
+        QVERIFY(QDir::setCurrent(m_machine.path() + "/elsewhere"));
+        m_home = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_home->isValid());
+    }
+
+    void cleanup()
+    {
+        qunsetenv("QLM_PROJECT_ROOT");
+        QDir::setCurrent(m_originalWorkingDirectory);
+        m_home.reset();
+    }
+
+    void defaultFollowsTheMachine()
+    {
+        QCOMPARE(GlobalLauncherConfig::makeDefault(),
+                 config(m_detectedRoot, m_preferred, "", m_detectedRoot + "/.venv", false, "automatic"));
+
+        qunsetenv("QLM_PROJECT_ROOT");
+        if (ProjectRootResolver::detectProjectRoot())
+            QSKIP("the test binary lies inside a project");
+        QCOMPARE(GlobalLauncherConfig::makeDefault(), config("", m_preferred, "", "", false, "automatic"));
+    }
+
+    void venvPathFor_data()
+    {
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<QString>("venv");
+        QTest::newRow("plain") << "/p" << "/p/.venv";
+        QTest::newRow("trailing separator") << "/p/" << "/p/.venv";
+        QTest::newRow("doubled trailing separator") << "/p//" << "/p/.venv";
+        QTest::newRow("file-system root") << "/" << "/.venv";
+        QTest::newRow("empty root") << "" << "";
+    }
+
+    void venvPathFor()
+    {
+        QFETCH(QString, root);
+        QFETCH(QString, venv);
+        QCOMPARE(GlobalLauncherConfig::venvPathFor(root), venv);
+    }
+
+    void unreadableFileGivesDefaultsAndWritesNothing_data()
+    {
+        QTest::addColumn<bool>("folderInPlace");
+        QTest::newRow("no file") << false;
+        QTest::newRow("folder in place of the file") << true;
+    }
+
+    void unreadableFileGivesDefaultsAndWritesNothing()
+    {
+        QFETCH(bool, folderInPlace);
+        if (folderInPlace)
+            QVERIFY(QDir().mkpath(configPath()));
+
+        QCOMPARE(store().load(), GlobalLauncherConfig::makeDefault());
+
+        QCOMPARE(QFileInfo(configPath()).isDir(), folderInPlace);
+        QCOMPARE(QFileInfo::exists(QFileInfo(configPath()).absolutePath()), folderInPlace);
+        QVERIFY(!QFileInfo::exists(store().invalidCopyPath()));
+    }
+
+    void loadNormalises_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<GlobalLauncherConfig>("expected");
+        QTest::addColumn<bool>("rewritten");
+
+        QTest::newRow("complete and valid") << completeFile({}, {}) << completeConfig() << false;
+        QTest::newRow("only the profile")
+            << QByteArray(R"({"selectedProfile":"alice"})")
+            << config(m_detectedRoot, m_preferred, "alice", m_detectedRoot + "/.venv", false, "automatic") << true;
+        QTest::newRow("nulls are missing keys")
+            << QByteArray(R"({"projectRoot":null,"pythonExecutable":null,"selectedProfile":null,)"
+                          R"("venvPath":null,"hasCompletedOnboarding":null,"installMode":null})")
+            << config(m_detectedRoot, m_preferred, "", m_detectedRoot + "/.venv", false, "automatic") << true;
+
+        GlobalLauncherConfig automatic = completeConfig();
+        automatic.installMode = "automatic";
+        QTest::newRow("install mode with a capital") << completeFile("installMode", "Manual") << automatic << true;
+        QTest::newRow("unknown install mode") << completeFile("installMode", "auto") << automatic << true;
+
+        GlobalLauncherConfig preferred = completeConfig();
+        preferred.pythonExecutable = m_preferred;
+        QTest::newRow("python3 is replaced") << completeFile("pythonExecutable", "python3") << preferred << true;
+        QTest::newRow("empty interpreter") << completeFile("pythonExecutable", "") << preferred << true;
+
+        GlobalLauncherConfig detected = completeConfig();
+        detected.projectRoot = m_detectedRoot;
+        QTest::newRow("empty root is detected, venv kept")
+            << completeFile("projectRoot", "") << detected << true;
+
+        QTest::newRow("root with a trailing separator")
+            << QByteArray(R"({"projectRoot":"/p/","venvPath":"","pythonExecutable":"/x/python3"})")
+            << config("/p/", "/x/python3", "", "/p/.venv", false, "automatic") << true;
+        // The venv follows the file's root, not the one the machine would detect.
+        QTest::newRow("venv from the file's root")
+            << QByteArray(R"({"projectRoot":"/p","pythonExecutable":"/x/python3"})")
+            << config("/p", "/x/python3", "", "/p/.venv", false, "automatic") << true;
+
+        GlobalLauncherConfig movedRoot = completeConfig();
+        movedRoot.projectRoot = "/moved/chat";
+        QTest::newRow("a set venv is never changed")
+            << completeFile("projectRoot", "/moved/chat") << movedRoot << false;
+        QTest::newRow("unknown key is ignored") << completeFile("theme", "dark") << completeConfig() << false;
+    }
+
+    void loadNormalises()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(GlobalLauncherConfig, expected);
+        QFETCH(bool, rewritten);
+        writeFile(configPath(), file);
+
+        QCOMPARE(store().load(), expected);
+
+        const QByteArray onDisk = readFile(configPath());
+        if (rewritten) {
+            QCOMPARE(onDisk, expected.toJson());
+        } else {
+            QCOMPARE(onDisk, file);
+        }
+        QVERIFY(!QFileInfo::exists(store().invalidCopyPath()));
+    }
+
+    void nothingDetectedLeavesRootAndVenvEmpty()
+    {
+        qunsetenv("QLM_PROJECT_ROOT");
+        if (ProjectRootResolver::detectProjectRoot())
+            QSKIP("the test binary lies inside a project");
+        const QByteArray file = completeFile("projectRoot", "").replace("/work/chat/.venv", "");
+        writeFile(configPath(), file);
+
+        GlobalLauncherConfig expected = completeConfig();
+        expected.projectRoot.clear();
+        expected.venvPath.clear();
+        QCOMPARE(store().load(), expected);
+        QCOMPARE(readFile(configPath()), file);
+    }
+
+    void undecodableFileIsKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("number as the root")
+            << QByteArray(R"({"projectRoot":42,"selectedProfile":"alice","installMode":"manual"})");
+        QTest::newRow("text as the flag") << QByteArray(R"({"selectedProfile":"alice","hasCompletedOnboarding":"yes"})");
+        QTest::newRow("not an object") << QByteArray(R"(["alice"])");
+        QTest::newRow("cut short") << QByteArray(R"({"selectedProfile":"alice")");
+        QTest::newRow("empty file") << QByteArray();
+    }
+
+    // Every other key of such a file is ignored, but the user's values survive the load and
+    // the saves that follow it.
+    void undecodableFileIsKeptAside()
+    {
+        QFETCH(QByteArray, file);
+        writeFile(configPath(), file);
+        writeFile(store().invalidCopyPath(), "an older copy");
+
+        const GlobalLauncherConfig loaded = store().load();
+
+        QCOMPARE(loaded, GlobalLauncherConfig::makeDefault());
+        QCOMPARE(readFile(store().invalidCopyPath()), file);
+        // The defaults need no rule unless the machine has no candidate interpreter.
+        if (m_preferred != "python3")
+            QCOMPARE(readFile(configPath()), file);
+
+        store().save(loaded);
+        QCOMPARE(GlobalLauncherConfig::fromJson(readFile(configPath())), loaded);
+        QCOMPARE(readFile(store().invalidCopyPath()), file);
+    }
+
+    void unknownKeyIsDroppedAtNextSave()
+    {
+        writeFile(configPath(), completeFile("theme", "dark"));
+        const GlobalLauncherConfig loaded = store().load();
+        store().save(loaded);
+
+        const QJsonObject saved = QJsonDocument::fromJson(readFile(configPath())).object();
+        QVERIFY(!saved.contains("theme"));
+        QCOMPARE(saved.size(), 6);
+    }
+
+    // The first save creates the missing folders; the file is pretty-printed with sorted keys
+    // and reads back as the same record.
+    void saveWritesSortedKeysAndReadsBack()
+    {
+        const GlobalLauncherConfig written =
+            config("/Users/李/chat project", "/opt/py/bin/python3", "测试", "/Users/李/chat project/.venv", true,
+                   "manual");
+        QVERIFY(!QFileInfo::exists(QFileInfo(configPath()).absolutePath()));
+
+        store().save(written);
+
+        const QString text = QString::fromUtf8(readFile(configPath()));
+        const QStringList keys{"hasCompletedOnboarding", "installMode", "projectRoot",
+                               "pythonExecutable", "selectedProfile", "venvPath"};
+        qsizetype previous = -1;
+        for (const QString &key : keys) {
+            const qsizetype at = text.indexOf('"' + key + '"');
+            QVERIFY2(at > previous, qPrintable(key));
+            previous = at;
+        }
+        QVERIFY(text.contains("\n    \"installMode\""));
+        const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
+        QCOMPARE(object.size(), 6);
+        QVERIFY(object.value("hasCompletedOnboarding").isBool());
+        QCOMPARE(store().load(), written);
+
+        // Replacing the file leaves no temporary file behind.
+        store().save(completeConfig());
+        QCOMPARE(store().load(), completeConfig());
+        QCOMPARE(QDir(QFileInfo(configPath()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"config.json"});
+    }
+
+    void saveFailsWhenTheFolderCannotBeCreated()
+    {
+        // A file holds the folder's name, so the folder cannot be created.
+        const QString blocker = m_home->path() + "/QuillmeshLauncher";
+        writeFile(blocker, "old content");
+
+        QString description;
+        try {
+            store().save(completeConfig());
+        } catch (const PlatformError &error) {
+            description = error.description();
+        }
+        QVERIFY2(description.contains(blocker), qPrintable(description));
+        QVERIFY(description.size() > blocker.size() + 2);
+        QCOMPARE(readFile(blocker), QByteArray("old content"));
+
+        // load cannot read it either: the defaults, and nothing changes.
+        QCOMPARE(store().load(), GlobalLauncherConfig::makeDefault());
+        QCOMPARE(readFile(blocker), QByteArray("old content"));
+    }
+
+    void defaultLocationIsThePerUserConfigFolder()
+    {
+#ifdef Q_OS_MACOS
+        const auto location = QStandardPaths::GenericDataLocation;
+#else
+        const auto location = QStandardPaths::GenericConfigLocation;
+#endif
+        const QString expected = QStandardPaths::writableLocation(location) + "/QuillmeshLauncher/config.json";
+        QCOMPARE(GlobalConfigStore().configPath(), expected);
+        QCOMPARE(GlobalConfigStore().configURL(), QUrl::fromLocalFile(expected));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGlobalConfigStore)
+#include "TestGlobalConfigStore.moc"
