@@ -10,7 +10,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStringDecoder>
 
 #include <utility>
 
@@ -99,23 +98,12 @@ QString booleanText(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-// A stream as text; bytes that are not valid UTF-8 count as no text at all.
-QString utf8OrEmpty(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(bytes);
-    return decoder.hasError() ? QString() : text;
-}
-
 // Free text that must not travel on the argument list goes to standard input as
 // {"<key>": value}, compact.
 QString oneKeyJson(const char *key, const QString &value)
 {
     const QJsonObject object{{QLatin1String(key), value}};
-    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Compact);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(bytes);
-    return decoder.hasError() ? QStringLiteral("{}") : text;
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 template <typename Envelope, typename Payload>
@@ -129,7 +117,7 @@ template <typename Envelope>
 auto requirePayload(Envelope envelope, const QByteArray &output)
 {
     if (!envelope.payload)
-        throw ControlCLIError::decodeFailed(utf8OrEmpty(output));
+        throw ControlCLIError::decodeFailed(ChildProcess::textOf(output));
     return std::move(*envelope.payload);
 }
 
@@ -175,7 +163,7 @@ QCoro::Task<QByteArray> ControlCLIClient::run(QStringList arguments, std::option
     const std::optional<BaseEnvelope> base = ReplyDecoder::decodeBase(result.standardOutput);
     if (base && base->error)
         throw ControlCLIError::commandError(PythonInterpreterResolver::compactOutput(*base->error, 6, 900));
-    throw ControlCLIError::processFailed(result.status, utf8OrEmpty(result.standardError));
+    throw ControlCLIError::processFailed(result.status, ChildProcess::textOf(result.standardError));
 }
 
 // Profiles, login, launcher settings and device.

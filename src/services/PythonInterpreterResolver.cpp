@@ -4,7 +4,6 @@
 #include "support/ChildProcess.h"
 
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QTextBoundaryFinder>
 
 namespace PythonInterpreterResolver {
@@ -80,14 +79,9 @@ QCoro::Task<ProbeResult> runPython(QString executable, QStringList arguments, QS
     if (!result.started)
         co_return ProbeResult{false, 127, result.startError};
 
-    // A stream that is not valid UTF-8 counts as empty.
-    const auto utf8 = [](const QByteArray &bytes) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = decoder(bytes);
-        return decoder.hasError() ? QString() : text;
-    };
     co_return ProbeResult{true, result.status,
-                          compactOutput(utf8(result.standardOutput) + utf8(result.standardError))};
+                          compactOutput(ChildProcess::textOf(result.standardOutput)
+                                        + ChildProcess::textOf(result.standardError))};
 }
 
 } // namespace

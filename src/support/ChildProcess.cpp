@@ -1,6 +1,7 @@
 #include "ChildProcess.h"
 
 #include <QProcess>
+#include <QStringDecoder>
 
 #include <coroutine>
 #include <memory>
@@ -98,4 +99,11 @@ QCoro::Task<ChildProcess::Result> ChildProcess::run(Request request)
     if (result.crashed && result.status == 0)
         result.status = -1; // a crash never reads as success
     co_return result;
+}
+
+QString ChildProcess::textOf(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(bytes);
+    return decoder.hasError() ? QString() : text;
 }

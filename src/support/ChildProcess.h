@@ -41,4 +41,7 @@ public:
     };
 
     static QCoro::Task<Result> run(Request request);
+
+    // An output stream as text; bytes that are not valid UTF-8 count as no text at all.
+    static QString textOf(const QByteArray &bytes);
 };

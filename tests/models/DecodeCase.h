@@ -4,6 +4,7 @@
 // the JSON bytes and what must come out: the record, or the kind of decoding failure.
 // Both travel as a QVariant so that one table can hold several record types.
 
+#include "services/ReplyEnvelope.h"
 #include "support/DecodingError.h"
 #include "support/RecordDecoder.h"
 
@@ -15,6 +16,9 @@
 #include <QStringList>
 #include <QTest>
 #include <QVariant>
+
+#include <initializer_list>
+#include <utility>
 
 namespace DecodeCase {
 
@@ -29,26 +33,53 @@ Q_DECLARE_METATYPE(DecodeCase::Decoder)
 
 namespace DecodeCase {
 
+inline QVariant failed(Failure failure)
+{
+    return QVariant::fromValue(failure);
+}
+
+inline QVariant failed(const DecodingError &error)
+{
+    return failed(error.kind() == DecodingError::Kind::DataMissing ? Failure::Missing : Failure::Format);
+}
+
+// The JSON is the record itself.
 template <typename R>
 QVariant decodeAs(const QByteArray &json)
 {
     try {
         return QVariant::fromValue(RecordDecoding::decodeRecord<R>(json));
     } catch (const DecodingError &error) {
-        return QVariant::fromValue(error.kind() == DecodingError::Kind::DataMissing ? Failure::Missing
-                                                                                   : Failure::Format);
+        return failed(error);
     }
 }
 
-inline QVariant failed(Failure failure)
+// The JSON is a payload, decoded where the bridge meets it: inside a reply envelope, where a
+// null payload reads as absent (an invalid variant).
+template <typename R>
+QVariant decodePayload(const QByteArray &payload)
 {
-    return QVariant::fromValue(failure);
+    const QByteArray reply = R"({"ok":true,"payload":)" + payload + "}";
+    try {
+        const auto envelope = ReplyDecoder::decode<PayloadEnvelope<R, "payload">>(reply);
+        return envelope.payload ? QVariant::fromValue(*envelope.payload) : QVariant();
+    } catch (const DecodingError &error) {
+        return failed(error);
+    }
 }
 
 template <typename R>
 QVariant decoded(const R &record)
 {
     return QVariant::fromValue(record);
+}
+
+// A copy of a record with one change, for the expected column.
+template <typename R, typename Change>
+R changed(R record, Change change)
+{
+    change(record);
+    return record;
 }
 
 // Samples are written as JSON text; an unreadable sample is a broken test, not a case.
@@ -61,21 +92,39 @@ inline QJsonObject object(const char *json)
     return document.object();
 }
 
+// The value that removes a key in edited().
+inline const QJsonValue absent{QJsonValue::Undefined};
+
+// A copy of the object with keys set, or removed when the value is absent.
+inline QJsonObject edited(QJsonObject object, std::initializer_list<std::pair<const char *, QJsonValue>> changes)
+{
+    for (const auto &[key, value] : changes) {
+        if (value.isUndefined())
+            object.remove(QLatin1String(key));
+        else
+            object.insert(QLatin1String(key), value);
+    }
+    return object;
+}
+
+inline QJsonObject with(const QJsonObject &object, const char *key, const QJsonValue &value)
+{
+    return edited(object, {{key, value}});
+}
+
+inline QJsonObject without(const QJsonObject &object, const char *key)
+{
+    return edited(object, {{key, absent}});
+}
+
 inline QByteArray bytes(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-inline QJsonObject with(QJsonObject object, const char *key, const QJsonValue &value)
+inline QByteArray bytes(std::initializer_list<std::pair<const char *, QJsonValue>> members)
 {
-    object.insert(QLatin1String(key), value);
-    return object;
-}
-
-inline QJsonObject without(QJsonObject object, const char *key)
-{
-    object.remove(QLatin1String(key));
-    return object;
+    return bytes(edited(QJsonObject(), members));
 }
 
 // The columns of a presence table.
@@ -107,12 +156,12 @@ inline void verifyPresence()
     QFETCH(QString, key);
     QFETCH(bool, optional);
 
-    QJsonObject absent = sample;
-    absent.remove(key);
+    QJsonObject absentKey = sample;
+    absentKey.remove(key);
     QJsonObject null = sample;
     null.insert(key, QJsonValue::Null);
     const QVariant complete = decoder(bytes(sample));
-    const QVariant withoutKey = decoder(bytes(absent));
+    const QVariant withoutKey = decoder(bytes(absentKey));
     const QVariant nullKey = decoder(bytes(null));
 
     QVERIFY(complete.metaType() != QMetaType::fromType<Failure>());

@@ -1,11 +1,11 @@
-#include "RecordDecodeTesting.h"
+#include "DecodeCase.h"
 
 #include "models/AILibraryModels.h"
 
 #include <QJsonArray>
 #include <QTest>
 
-using namespace RecordDecodeTesting;
+using namespace DecodeCase;
 
 Q_DECLARE_METATYPE(AILibraryStatus)
 Q_DECLARE_METATYPE(AILibraryBuildResult)
@@ -135,9 +135,7 @@ class TestAILibraryModels : public QObject
 private slots:
     void decodes_data()
     {
-        QTest::addColumn<Decoder>("decode");
-        QTest::addColumn<QByteArray>("payload");
-        QTest::addColumn<QVariant>("expected");
+        addDecodeColumns();
 
         const Decoder library = &decodePayload<AILibraryStatus>;
         QTest::newRow("status, map keys verbatim") << library << bytes(statusJson) << QVariant::fromValue(status());
@@ -239,10 +237,7 @@ private slots:
     }
     void decodes()
     {
-        QFETCH(Decoder, decode);
-        QFETCH(QByteArray, payload);
-        QFETCH(QVariant, expected);
-        QCOMPARE(decode(payload), expected);
+        verifyDecode();
     }
 
     void emptyStatus()

@@ -1,11 +1,11 @@
-#include "RecordDecodeTesting.h"
+#include "DecodeCase.h"
 
 #include "models/AIQuestionModels.h"
 
 #include <QJsonArray>
 #include <QTest>
 
-using namespace RecordDecodeTesting;
+using namespace DecodeCase;
 
 Q_DECLARE_METATYPE(AIRAGAnswerResult)
 Q_DECLARE_METATYPE(AIRAGSource)
@@ -122,9 +122,7 @@ class TestAIQuestionModels : public QObject
 private slots:
     void decodes_data()
     {
-        QTest::addColumn<Decoder>("decode");
-        QTest::addColumn<QByteArray>("payload");
-        QTest::addColumn<QVariant>("expected");
+        addDecodeColumns();
 
         const Decoder ask = &decodePayload<AIRAGAnswerResult>;
         QTest::newRow("full answer") << ask << bytes(answerJson) << QVariant::fromValue(answer());
@@ -196,10 +194,7 @@ private slots:
     }
     void decodes()
     {
-        QFETCH(Decoder, decode);
-        QFETCH(QByteArray, payload);
-        QFETCH(QVariant, expected);
-        QCOMPARE(decode(payload), expected);
+        verifyDecode();
     }
 
     void identities_data()

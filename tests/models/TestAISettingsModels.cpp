@@ -1,10 +1,10 @@
-#include "RecordDecodeTesting.h"
+#include "DecodeCase.h"
 
 #include "models/AISettingsModels.h"
 
 #include <QTest>
 
-using namespace RecordDecodeTesting;
+using namespace DecodeCase;
 
 Q_DECLARE_METATYPE(AISettings)
 Q_DECLARE_METATYPE(AITestResult)
@@ -77,9 +77,7 @@ private slots:
 
     void decodes_data()
     {
-        QTest::addColumn<Decoder>("decode");
-        QTest::addColumn<QByteArray>("payload");
-        QTest::addColumn<QVariant>("expected");
+        addDecodeColumns();
 
         const Decoder settings = &decodePayload<AISettings>;
         const QVariant defaults = QVariant::fromValue(AISettings::makeDefault());
@@ -140,10 +138,7 @@ private slots:
     }
     void decodes()
     {
-        QFETCH(Decoder, decode);
-        QFETCH(QByteArray, payload);
-        QFETCH(QVariant, expected);
-        QCOMPARE(decode(payload), expected);
+        verifyDecode();
     }
 
     void providerLocation_data()

@@ -1,11 +1,11 @@
-#include "RecordDecodeTesting.h"
+#include "DecodeCase.h"
 
 #include "models/AISummaryModels.h"
 
 #include <QJsonArray>
 #include <QTest>
 
-using namespace RecordDecodeTesting;
+using namespace DecodeCase;
 
 Q_DECLARE_METATYPE(AIProjectSummaryResult)
 Q_DECLARE_METATYPE(AIFileSummaryResult)
@@ -75,9 +75,7 @@ class TestAISummaryModels : public QObject
 private slots:
     void decodes_data()
     {
-        QTest::addColumn<Decoder>("decode");
-        QTest::addColumn<QByteArray>("payload");
-        QTest::addColumn<QVariant>("expected");
+        addDecodeColumns();
 
         const Decoder project = &decodePayload<AIProjectSummaryResult>;
         const auto projectResult = [](std::optional<AIProjectContext> c) {
@@ -138,10 +136,7 @@ private slots:
     }
     void decodes()
     {
-        QFETCH(Decoder, decode);
-        QFETCH(QByteArray, payload);
-        QFETCH(QVariant, expected);
-        QCOMPARE(decode(payload), expected);
+        verifyDecode();
     }
 
     void recentFileIdentity_data()

@@ -1,7 +1,7 @@
 // How one control-program run is started, fed, drained and judged, through the real
 // process path with the fake project.
 
-#include "FakeControlProgram.h"
+#include "support/FakeControlProgram.h"
 #include "support/TestSupport.h"
 #include "services/ControlCLIClient.h"
 #include "services/ControlCLIError.h"

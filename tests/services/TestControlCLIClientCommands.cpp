@@ -1,7 +1,7 @@
 // Every command as the control program sees it (words, flags, standard input) and what
 // every command makes of a reply without its payload.
 
-#include "FakeControlProgram.h"
+#include "support/FakeControlProgram.h"
 #include "support/TestSupport.h"
 #include "services/ControlCLIClient.h"
 

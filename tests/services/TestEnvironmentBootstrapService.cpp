@@ -1,6 +1,6 @@
 // The automatic set-up as the control program sees it, and what its flat reply becomes.
 
-#include "FakeControlProgram.h"
+#include "support/FakeControlProgram.h"
 #include "services/ControlCLIClient.h"
 #include "services/EnvironmentBootstrapService.h"
 #include "support/TestSupport.h"

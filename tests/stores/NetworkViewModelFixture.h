@@ -4,9 +4,7 @@
 // actions share: a private copy of the fake project with its config.json, loopback Hubs
 // that listen or refuse, and runs of the fake control program as comparable texts.
 
-#include "services/FakeControlProgram.h"
-#include "stores/LauncherViewModel.h"
-#include "support/TestSupport.h"
+#include "ViewModelFixture.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -40,15 +38,13 @@ public:
             QDir().mkpath(QFileInfo(target).absolutePath());
             QFile::copy(path, target);
         }
-        const QJsonObject config{{"projectRoot", root()},
-                                 {"pythonExecutable", "/usr/bin/python3"},
-                                 {"selectedProfile", "alice"},
-                                 {"venvPath", root() + "/.venv"},
-                                 {"hasCompletedOnboarding", true},
-                                 {"installMode", "automatic"}};
-        QFile file(configPath());
-        if (file.open(QIODevice::WriteOnly))
-            file.write(QJsonDocument(config).toJson());
+        GlobalLauncherConfig config = FakeControlProgram::config();
+        config.projectRoot = root();
+        config.selectedProfile = QStringLiteral("alice");
+        config.venvPath = root() + QStringLiteral("/.venv");
+        config.hasCompletedOnboarding = true;
+        config.installMode = QStringLiteral("automatic");
+        ViewModelTesting::writeConfig(configPath(), config);
     }
 
     QString root() const { return m_dir.filePath(QStringLiteral("project")); }
@@ -151,7 +147,7 @@ private:
 inline QString describeRun(const QJsonObject &run)
 {
     QStringList parts;
-    const QStringList arguments = FakeControlProgram::argumentsOf(run).mid(2); // --project-root <root>
+    const QStringList arguments = FakeControlProgram::commandOf(run);
     for (const QString &argument : arguments)
         parts.append(argument.isEmpty() || argument.contains(u' ') ? u'\'' + argument + u'\'' : argument);
     const QString input = run.value(QStringLiteral("stdin")).toString();

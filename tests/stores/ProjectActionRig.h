@@ -5,8 +5,7 @@
 // below); a test overrides the ones it cares about, runs an action and compares what ran,
 // the state digest and the log of busy flags and pending texts.
 
-#include "services/FakeControlProgram.h"
-#include "stores/LauncherViewModel.h"
+#include "ViewModelFixture.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -310,10 +309,7 @@ public:
         config.installMode = QStringLiteral("automatic");
         config.venvPath = m_dir.filePath(QStringLiteral("venv"));
         const QString path = m_dir.filePath(QStringLiteral("config.json"));
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(config.toJson());
-        file.close();
+        ViewModelTesting::writeConfig(path, config);
         answer(defaultAnswers());
         m_viewModel = std::make_unique<LauncherViewModel>(path);
         selectProfile(QStringLiteral("alice"));
@@ -346,7 +342,7 @@ public:
         const QList<QJsonObject> runs = m_fake.runs();
         QStringList lines;
         for (qsizetype i = m_seenRuns; i < runs.size(); ++i) {
-            const QStringList argv = FakeControlProgram::argumentsOf(runs[i]).mid(2);
+            const QStringList argv = FakeControlProgram::commandOf(runs[i]);
             const bool settingsSave = argv.mid(0, 3) == QStringList{"ai", "settings", "save"};
             QStringList shown;
             for (qsizetype a = 0; a < argv.size(); ++a) {
@@ -499,5 +495,15 @@ private:
 };
 
 using ChangeMap = QMap<QString, QString>;
+
+// No state put in place before an action.
+inline const ProjectActionRig::Prepare nothing = [](LauncherViewModel &) {};
+
+// The digest before an action with the changes the action makes.
+inline ChangeMap plus(ChangeMap base, const ChangeMap &more)
+{
+    return ProjectActionRig::changed(std::move(base), more);
+}
+
 Q_DECLARE_METATYPE(ProjectActionRig::Action)
 Q_DECLARE_METATYPE(ProjectActionRig::Prepare)

@@ -12,8 +12,6 @@ using Prepare = ProjectActionRig::Prepare;
 
 namespace {
 
-const Prepare nothing = [](LauncherViewModel &) {};
-
 Prepare all(std::initializer_list<Prepare> steps)
 {
     return [list = QList<Prepare>(steps)](LauncherViewModel &vm) {
@@ -81,11 +79,6 @@ ChangeMap failedWith(const QString &description, std::initializer_list<const cha
     for (const char *property : properties)
         changes.insert(QString::fromLatin1(property), description);
     return changes;
-}
-
-ChangeMap plus(ChangeMap base, const ChangeMap &more)
-{
-    return ProjectActionRig::changed(std::move(base), more);
 }
 
 // The settings save before a model call, with the initial settings and no key.

@@ -33,11 +33,6 @@ QJsonObject refusing(const char *words, const QString &text)
     return QJsonObject{{QString::fromUtf8(words), refused(text)}};
 }
 
-ChangeMap plus(ChangeMap base, const ChangeMap &more)
-{
-    return ProjectActionRig::changed(std::move(base), more);
-}
-
 const QString save = QStringLiteral(R"(ai settings save --profile alice --provider-type "" --base-url "")");
 const QString listRun = QStringLiteral("ai conversations list --profile alice --group-id g1");
 const QString securityRun = QStringLiteral("security status --profile alice");

@@ -12,8 +12,6 @@ using Prepare = ProjectActionRig::Prepare;
 
 namespace {
 
-const Prepare nothing = [](LauncherViewModel &) {};
-
 // What the AI page shows for one chosen project, so an unbind can show whether it touched it.
 Prepare aiPageOn(const QString &groupID)
 {

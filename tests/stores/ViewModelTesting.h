@@ -1,20 +1,13 @@
 #pragma once
 
-// The view model against the fake project: its configuration file in a temporary folder,
-// the replies the fake control program gives, and the fake's log as command lines.
+// The view model's construction, environment and profile tests against the fake project
+// in the source tree: their configurations and the replies the fake control program gives.
 
-#include "services/FakeControlProgram.h"
-#include "stores/LauncherViewModel.h"
-#include "support/TestSupport.h"
+#include "ViewModelFixture.h"
 
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStringList>
-#include <QTemporaryDir>
-
-#include <memory>
 
 namespace ViewModelTesting {
 
@@ -39,64 +32,6 @@ inline GlobalLauncherConfig projectConfig(const QString &selectedProfile = QStri
     config.hasCompletedOnboarding = true;
     config.installMode = QStringLiteral("automatic");
     return config;
-}
-
-// Owns the configuration file and the view model built on it. With an unwritable file
-// every save fails; the view model then starts from the defaults and gets the wanted
-// configuration in memory.
-class ViewModelFixture final
-{
-public:
-    explicit ViewModelFixture(const GlobalLauncherConfig &config, bool writable = true)
-    {
-        if (writable) {
-            m_path = m_dir.filePath(QStringLiteral("QuillmeshLauncher/config.json"));
-            QDir().mkpath(m_dir.filePath(QStringLiteral("QuillmeshLauncher")));
-            QFile file(m_path);
-            if (file.open(QIODevice::WriteOnly))
-                file.write(config.toJson());
-        } else {
-            // A plain file where the folder should be: the folder cannot be created.
-            const QString blocker = m_dir.filePath(QStringLiteral("blocker"));
-            QFile file(blocker);
-            if (file.open(QIODevice::WriteOnly))
-                file.write("not a folder");
-            m_path = blocker + QStringLiteral("/config.json");
-        }
-        m_viewModel = std::make_unique<LauncherViewModel>(m_path);
-        if (!writable)
-            m_viewModel->setConfig(config);
-    }
-
-    LauncherViewModel &viewModel() { return *m_viewModel; }
-    LauncherViewModel *operator->() { return m_viewModel.get(); }
-
-    QByteArray savedBytes() const
-    {
-        QFile file(m_path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    GlobalLauncherConfig savedConfig() const { return GlobalLauncherConfig::fromJson(savedBytes()); }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_path;
-    std::unique_ptr<LauncherViewModel> m_viewModel;
-};
-
-// Each run of the fake as its command words and flags after "--project-root <root>",
-// joined by blanks.
-inline QStringList commandLines(const FakeControlProgram &fake)
-{
-    QStringList lines;
-    for (const QJsonObject &run : fake.runs()) {
-        QStringList arguments = FakeControlProgram::argumentsOf(run);
-        if (arguments.size() >= 2 && arguments.first() == QLatin1String("--project-root"))
-            arguments.remove(0, 2);
-        lines.append(arguments.join(u' '));
-    }
-    return lines;
 }
 
 inline QJsonObject ok(const QJsonObject &payload = {})

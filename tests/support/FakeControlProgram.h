@@ -88,6 +88,15 @@ public:
         return arguments;
     }
 
+    // The command words and flags of a run, after the fixed "--project-root <root>".
+    static QStringList commandOf(const QJsonObject &run)
+    {
+        QStringList arguments = argumentsOf(run);
+        if (arguments.size() >= 2 && arguments.first() == QLatin1String("--project-root"))
+            arguments.remove(0, 2);
+        return arguments;
+    }
+
     static GlobalLauncherConfig config(const QString &interpreter = QStringLiteral("/usr/bin/python3"))
     {
         GlobalLauncherConfig config;
