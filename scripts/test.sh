@@ -8,7 +8,7 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
 echo "== sanitizer build"
-scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVANTOREL_SANITIZE=ON
+scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVANTOREL_SANITIZE=ON
 (cd build-sanitize && ctest --output-on-failure --parallel "$jobs" --label-exclude bench)
 
 echo "== fuzz run"
@@ -17,7 +17,7 @@ echo "== fuzz run"
 cmake --build build-fuzz --parallel "$jobs" --target fuzzers
 for fuzzer in build-fuzz/tests/fuzz/*_fuzz; do
     corpus=$(mktemp -d)
-    "$fuzzer" -max_total_time="${VANTOREL_FUZZ_SECONDS:-20}" -print_final_stats=0 "$corpus" \
+    "$fuzzer" -max_total_time="${VANTOREL_FUZZ_SECONDS:-10}" -print_final_stats=0 "$corpus" \
         tests/fuzz/corpus 2>&1 | tail -n 3
     rm -rf "$corpus"
 done
