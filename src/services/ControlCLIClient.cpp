@@ -414,13 +414,8 @@ QCoro::Task<AILibrarySourceMutationResult> ControlCLIClient::deleteAIDocumentSou
                                                                                     QString sourceID,
                                                                                     GlobalLauncherConfig config) const
 {
-    QStringList arguments = Arguments{"ai", "library", "delete"}
-                                .flag("--profile", profile)
-                                .flagIfSet("--group-id", groupID)
-                                .flagIfSet("--source-id", sourceID)
-                                .take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return requirePayload(ReplyDecoder::decode<AILibrarySourceMutationEnvelope>(output), output);
+    return changeAIDocumentSource("delete", std::move(profile), std::move(groupID), std::move(sourceID),
+                                  std::move(config));
 }
 
 QCoro::Task<AILibrarySourceMutationResult> ControlCLIClient::restoreAIDocumentSource(QString profile,
@@ -428,7 +423,17 @@ QCoro::Task<AILibrarySourceMutationResult> ControlCLIClient::restoreAIDocumentSo
                                                                                      QString sourceID,
                                                                                      GlobalLauncherConfig config) const
 {
-    QStringList arguments = Arguments{"ai", "library", "restore"}
+    return changeAIDocumentSource("restore", std::move(profile), std::move(groupID), std::move(sourceID),
+                                  std::move(config));
+}
+
+QCoro::Task<AILibrarySourceMutationResult> ControlCLIClient::changeAIDocumentSource(const char *verb,
+                                                                                    QString profile,
+                                                                                    QString groupID,
+                                                                                    QString sourceID,
+                                                                                    GlobalLauncherConfig config) const
+{
+    QStringList arguments = Arguments{"ai", "library", verb}
                                 .flag("--profile", profile)
                                 .flagIfSet("--group-id", groupID)
                                 .flagIfSet("--source-id", sourceID)

@@ -123,6 +123,11 @@ public:
 private:
     friend class EnvironmentBootstrapService;
 
+    // Delete and restore differ only in their verb.
+    QCoro::Task<AILibrarySourceMutationResult> changeAIDocumentSource(const char *verb, QString profile,
+                                                                      QString groupID, QString sourceID,
+                                                                      GlobalLauncherConfig config) const;
+
     // One child: argv, working directory and environment of the control program; its
     // standard output at exit 0, else the reply's error or the status and standard error.
     QCoro::Task<QByteArray> run(QStringList arguments, std::optional<QString> standardInput,
