@@ -2,7 +2,8 @@
 // shown, once per window.
 
 #include "stores/ViewModelTesting.h"
-#include "views/MainWindow.h"
+#include "views/shell/MainWindow.h"
+#include "RecordingWorkspace.h"
 
 #include <QStandardPaths>
 #include <QTest>
@@ -23,8 +24,9 @@ private slots:
         fake.answer("environment check", reply(ok({{"report", reportJson("ok")}})));
         fake.answer("environment manual-commands", reply(commandsReply({"python3 -m venv .venv"})));
         ViewModelFixture vm(projectConfig());
-        MainWindow window(vm.viewModel());
-        QCOMPARE(window.windowTitle(), QStringLiteral("Vantorel 工作台"));
+        RecordingWorkspace workspace;
+        MainWindow window(vm.viewModel(), workspace);
+        QCOMPARE(window.windowTitle(), QStringLiteral("概览"));
         QCOMPARE(window.minimumSize(), QSize(980, 660));
         QVERIFY(commandLines(fake).isEmpty());
 
@@ -51,7 +53,8 @@ private slots:
         vm->setConfig(config);
         const QString loaded = QStringLiteral("请先配置 Python 项目路径。");
 
-        MainWindow first(vm.viewModel());
+        RecordingWorkspace workspace;
+        MainWindow first(vm.viewModel(), workspace);
         first.show();
         QCOMPARE(vm->statusMessage(), loaded);
 
@@ -60,7 +63,7 @@ private slots:
         first.show();
         QCOMPARE(vm->statusMessage(), QString());
 
-        MainWindow second(vm.viewModel());
+        MainWindow second(vm.viewModel(), workspace);
         second.show();
         QCOMPARE(vm->statusMessage(), loaded);
     }

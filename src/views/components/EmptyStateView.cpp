@@ -1,0 +1,33 @@
+#include "EmptyStateView.h"
+
+#include "DesignSystem.h"
+#include "IconProvider.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace DesignSystem;
+
+EmptyStateView::EmptyStateView(const QString &title, const QString &systemImage, QWidget *parent)
+    : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(32, 32, 32, 32);
+    layout->setSpacing(10);
+    layout->addStretch();
+    auto *icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("emptyStateIcon"));
+    QPixmap pixmap = IconProvider::icon(systemImage).pixmap(34, 34);
+    icon->setPixmap(pixmap);
+    icon->setAlignment(Qt::AlignCenter);
+    auto *text = new QLabel(title, this);
+    text->setObjectName(QStringLiteral("emptyStateTitle"));
+    text->setTextFormat(Qt::PlainText);
+    text->setFont(headlineFont());
+    text->setAlignment(Qt::AlignCenter);
+    setForeground(text, Tone::secondary);
+    layout->addWidget(icon);
+    layout->addWidget(text);
+    layout->addStretch();
+}

@@ -1,0 +1,126 @@
+#include "IconProvider.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QStyle>
+
+namespace IconProvider {
+
+namespace {
+
+struct Mapping
+{
+    const char *themeName;
+    QStyle::StandardPixmap fallback;
+};
+
+const QHash<QString, Mapping> &mappings()
+{
+    static const QHash<QString, Mapping> table{
+        // Sidebar
+        {"speedometer", {"utilities-system-monitor", QStyle::SP_ComputerIcon}},
+        {"person.crop.circle", {"system-users", QStyle::SP_DirHomeIcon}},
+        {"shippingbox.and.arrow.backward", {"system-software-install", QStyle::SP_DriveFDIcon}},
+        {"checklist", {"emblem-default", QStyle::SP_DialogApplyButton}},
+        {"checklist.checked", {"emblem-default", QStyle::SP_DialogApplyButton}},
+        {"network", {"network-server", QStyle::SP_DriveNetIcon}},
+        {"desktopcomputer", {"computer", QStyle::SP_ComputerIcon}},
+        {"exclamationmark.shield", {"security-low", QStyle::SP_MessageBoxWarning}},
+        {"arrow.triangle.2.circlepath", {"emblem-synchronizing", QStyle::SP_BrowserReload}},
+        {"folder.badge.gearshape", {"folder-remote", QStyle::SP_DirLinkIcon}},
+        {"lock.shield", {"security-high", QStyle::SP_MessageBoxInformation}},
+        {"doc.text.magnifyingglass", {"edit-find", QStyle::SP_FileDialogContentsView}},
+        {"sparkles", {"starred", QStyle::SP_DialogHelpButton}},
+        // Status
+        {"checkmark.circle.fill", {"emblem-ok-symbolic", QStyle::SP_DialogApplyButton}},
+        {"checkmark.circle", {"emblem-ok-symbolic", QStyle::SP_DialogApplyButton}},
+        {"xmark.octagon.fill", {"dialog-error", QStyle::SP_MessageBoxCritical}},
+        {"forward.circle.fill", {"media-skip-forward", QStyle::SP_MediaSkipForward}},
+        {"forward.fill", {"media-skip-forward", QStyle::SP_MediaSkipForward}},
+        {"exclamationmark.triangle.fill", {"dialog-warning", QStyle::SP_MessageBoxWarning}},
+        {"exclamationmark.triangle", {"dialog-warning", QStyle::SP_MessageBoxWarning}},
+        // Actions
+        {"arrow.clockwise", {"view-refresh", QStyle::SP_BrowserReload}},
+        {"play.fill", {"media-playback-start", QStyle::SP_MediaPlay}},
+        {"play.circle.fill", {"media-playback-start", QStyle::SP_MediaPlay}},
+        {"stop.fill", {"media-playback-stop", QStyle::SP_MediaStop}},
+        {"doc.on.doc", {"edit-copy", QStyle::SP_FileDialogDetailedView}},
+        {"doc", {"text-x-generic", QStyle::SP_FileIcon}},
+        {"doc.text", {"text-x-generic", QStyle::SP_FileIcon}},
+        {"doc.badge.minus", {"edit-delete", QStyle::SP_TrashIcon}},
+        {"doc.badge.clock", {"document-open-recent", QStyle::SP_FileIcon}},
+        {"lock.doc", {"document-encrypted", QStyle::SP_FileIcon}},
+        {"square.and.arrow.down", {"document-save", QStyle::SP_DialogSaveButton}},
+        {"folder", {"folder", QStyle::SP_DirIcon}},
+        {"folder.fill", {"folder", QStyle::SP_DirIcon}},
+        {"folder.badge.questionmark", {"folder", QStyle::SP_DirIcon}},
+        {"magnifyingglass", {"edit-find", QStyle::SP_FileDialogContentsView}},
+        {"trash", {"user-trash", QStyle::SP_TrashIcon}},
+        {"eye", {"view-visible", QStyle::SP_DialogYesButton}},
+        {"eye.slash", {"view-hidden", QStyle::SP_DialogNoButton}},
+        {"key", {"dialog-password", QStyle::SP_DialogOkButton}},
+        {"key.fill", {"dialog-password", QStyle::SP_DialogOkButton}},
+        {"person.badge.key", {"dialog-password", QStyle::SP_DialogOkButton}},
+        {"person.badge.plus", {"list-add-user", QStyle::SP_FileDialogNewFolder}},
+        {"person.crop.circle.fill", {"avatar-default", QStyle::SP_DirHomeIcon}},
+        {"person.crop.circle.badge.questionmark", {"avatar-default", QStyle::SP_MessageBoxQuestion}},
+        {"plus", {"list-add", QStyle::SP_FileDialogNewFolder}},
+        {"plus.circle.fill", {"list-add", QStyle::SP_FileDialogNewFolder}},
+        {"terminal", {"utilities-terminal", QStyle::SP_ComputerIcon}},
+        {"terminal.fill", {"utilities-terminal", QStyle::SP_ComputerIcon}},
+        {"wand.and.stars", {"tools-wizard", QStyle::SP_DialogApplyButton}},
+        {"waveform.path.ecg", {"utilities-system-monitor", QStyle::SP_ComputerIcon}},
+        {"bolt.fill", {"weather-storm", QStyle::SP_MediaPlay}},
+        {"antenna.radiowaves.left.and.right", {"network-wireless", QStyle::SP_DriveNetIcon}},
+        {"dot.radiowaves.left.and.right", {"network-wireless", QStyle::SP_DriveNetIcon}},
+        {"arrow.up.right.square", {"document-open", QStyle::SP_DialogOpenButton}},
+        {"arrow.right.circle", {"go-next", QStyle::SP_ArrowRight}},
+        {"arrow.uturn.backward", {"edit-undo", QStyle::SP_ArrowBack}},
+        {"safari", {"web-browser", QStyle::SP_DriveNetIcon}},
+        {"macwindow.and.cursorarrow", {"preferences-system-windows", QStyle::SP_TitleBarNormalButton}},
+        {"list.bullet.rectangle", {"view-list-details", QStyle::SP_FileDialogListView}},
+        {"slider.horizontal.3", {"preferences-system", QStyle::SP_FileDialogDetailedView}},
+        {"square.stack.3d.down.right", {"view-list-details", QStyle::SP_FileDialogListView}},
+        {"text.badge.star", {"starred", QStyle::SP_FileIcon}},
+        {"quote.bubble", {"format-text-blockquote", QStyle::SP_MessageBoxInformation}},
+        {"bubble.left.and.text.bubble.right", {"mail-message-new", QStyle::SP_MessageBoxInformation}},
+        {"books.vertical", {"accessories-dictionary", QStyle::SP_FileDialogListView}},
+        {"chevron.left.forwardslash.chevron.right", {"text-x-script", QStyle::SP_FileIcon}},
+        {"paperplane", {"mail-send", QStyle::SP_ArrowRight}},
+        {"tray", {"inbox", QStyle::SP_DirIcon}},
+        {"return", {"go-next", QStyle::SP_ArrowRight}},
+    };
+    return table;
+}
+
+} // namespace
+
+QString themeName(const QString &systemImage)
+{
+    const auto found = mappings().constFind(systemImage);
+    return found == mappings().cend() ? QString() : QString::fromLatin1(found->themeName);
+}
+
+QIcon icon(const QString &systemImage)
+{
+    const auto found = mappings().constFind(systemImage);
+    const QStyle::StandardPixmap fallback =
+        found == mappings().cend() ? QStyle::SP_FileIcon : found->fallback;
+    const QIcon standard = QApplication::style()->standardIcon(fallback);
+    if (found == mappings().cend())
+        return standard;
+    return QIcon::fromTheme(QString::fromLatin1(found->themeName), standard);
+}
+
+} // namespace IconProvider
+
+namespace IconProvider {
+
+void useFallbackTheme()
+{
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+}
+
+} // namespace IconProvider

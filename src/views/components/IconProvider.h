@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+// Icons by the names the pages use (the platform symbol names): each maps to a
+// freedesktop theme icon, with a QStyle standard icon when the theme lacks it, so every
+// icon shows on a bare machine.
+namespace IconProvider {
+
+QIcon icon(const QString &systemImage);
+// The theme name a symbol maps to; empty for an unknown symbol.
+QString themeName(const QString &systemImage);
+
+} // namespace IconProvider
+
+namespace IconProvider {
+// Where no desktop names an icon theme (a bare session, offscreen rendering), look in a
+// common freedesktop theme before falling back to the style's icons.
+void useFallbackTheme();
+} // namespace IconProvider

@@ -1,0 +1,62 @@
+#include "LauncherCard.h"
+
+#include "DesignSystem.h"
+#include "IconProvider.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+using namespace DesignSystem;
+
+LauncherCard::LauncherCard(const QString &title, const QString &systemImage, QWidget *parent)
+    : QFrame(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(Spacing::cardPadding, Spacing::cardPadding, Spacing::cardPadding,
+                              Spacing::cardPadding);
+    outer->setSpacing(Spacing::cardSpacing);
+
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(6);
+    auto *icon = new QLabel(this);
+    const int side = QFontMetrics(headlineFont()).height();
+    icon->setPixmap(IconProvider::icon(systemImage).pixmap(side, side));
+    auto *text = new QLabel(title, this);
+    text->setObjectName(QStringLiteral("cardTitle"));
+    text->setTextFormat(Qt::PlainText);
+    text->setFont(headlineFont());
+    heading->addWidget(icon);
+    heading->addWidget(text);
+    heading->addStretch();
+    outer->addLayout(heading);
+
+    m_content = new QVBoxLayout;
+    m_content->setSpacing(Spacing::row);
+    outer->addLayout(m_content);
+}
+
+void LauncherCard::addWidget(QWidget *widget)
+{
+    m_content->addWidget(widget);
+}
+
+void LauncherCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(box, Spacing::cardRadius, Spacing::cardRadius);
+    // A "regular material": the base colour lifted a little off the window.
+    QColor fill = palette().color(QPalette::Base);
+    fill.setAlphaF(0.7f);
+    painter.fillPath(path, fill);
+    QPen pen(color(Tone::secondary, palette(), 0.18), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    painter.setPen(pen);
+    painter.drawPath(path);
+}

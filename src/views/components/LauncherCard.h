@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+class QVBoxLayout;
+
+// A titled section card: an icon and headline heading above the caller's content, on a
+// rounded, lightly outlined background that spans the available width.
+class LauncherCard final : public QFrame
+{
+    Q_OBJECT
+
+public:
+    LauncherCard(const QString &title, const QString &systemImage, QWidget *parent = nullptr);
+
+    // Where the caller adds the card's rows, below the heading.
+    QVBoxLayout *contentLayout() const { return m_content; }
+    void addWidget(QWidget *widget);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QVBoxLayout *m_content;
+};

@@ -1,0 +1,31 @@
+#include "PageLayout.h"
+
+#include "DesignSystem.h"
+
+#include <QFrame>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace PageLayout {
+
+QVBoxLayout *scrolling(QWidget *page)
+{
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(page);
+    scroll->setObjectName(QStringLiteral("pageScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("pageContent"));
+    auto *body = new QVBoxLayout(content);
+    const int margin = DesignSystem::Spacing::page;
+    body->setContentsMargins(margin, margin, margin, margin);
+    body->setSpacing(DesignSystem::Spacing::section);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+    return body;
+}
+
+} // namespace PageLayout

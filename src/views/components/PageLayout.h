@@ -1,0 +1,12 @@
+#pragma once
+
+class QVBoxLayout;
+class QWidget;
+
+namespace PageLayout {
+
+// Fills the page with a vertical scroll area and returns the layout of its content, with
+// the page margins and the spacing between sections.
+QVBoxLayout *scrolling(QWidget *page);
+
+} // namespace PageLayout

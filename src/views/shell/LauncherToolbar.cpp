@@ -1,0 +1,51 @@
+#include "LauncherToolbar.h"
+
+#include "ShellActions.h"
+#include "services/ChatProcessController.h"
+#include "stores/LauncherViewModel.h"
+#include "views/components/IconProvider.h"
+
+#include <QAction>
+
+LauncherToolbar::LauncherToolbar(LauncherViewModel &viewModel, QWidget *parent)
+    : QToolBar(parent)
+    , m_viewModel(viewModel)
+    , m_controller(viewModel.processController())
+{
+    setObjectName(QStringLiteral("LauncherToolbar"));
+    setWindowTitle(QStringLiteral("工具栏"));
+    setMovable(false);
+    setFloatable(false);
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+
+    m_refresh = addAction(IconProvider::icon(QStringLiteral("arrow.clockwise")), QStringLiteral("刷新"));
+    m_refresh->setObjectName(QStringLiteral("toolbarRefresh"));
+    m_start = addAction(IconProvider::icon(QStringLiteral("play.fill")), QStringLiteral("启动"));
+    m_start->setObjectName(QStringLiteral("toolbarStart"));
+    m_stop = addAction(IconProvider::icon(QStringLiteral("stop.fill")), QStringLiteral("停止"));
+    m_stop->setObjectName(QStringLiteral("toolbarStop"));
+
+    connect(m_refresh, &QAction::triggered, this, [this] { ShellActions::refreshStatus(&m_viewModel); });
+    connect(m_start, &QAction::triggered, this, [this] { m_viewModel.startClient(); });
+    connect(m_stop, &QAction::triggered, this, [this] { m_controller->stop(); });
+
+    connect(&m_viewModel, &LauncherViewModel::isResolvingHubForLaunchChanged, this, &LauncherToolbar::refresh);
+    connect(&m_viewModel, &LauncherViewModel::pythonStatusChanged, this, &LauncherToolbar::refresh);
+    connect(m_controller, &ChatProcessController::stateChanged, this, &LauncherToolbar::refresh);
+    refresh();
+}
+
+bool LauncherToolbar::canStart(bool isRunning, bool isResolving, bool controlOK, bool pySideOK)
+{
+    return !isRunning && !isResolving && controlOK && pySideOK;
+}
+
+void LauncherToolbar::refresh()
+{
+    const bool resolving = m_viewModel.isResolvingHubForLaunch();
+    const PythonInterpreterStatus &python = m_viewModel.pythonStatus();
+    m_start->setText(resolving ? QStringLiteral("连接中") : QStringLiteral("启动"));
+    m_start->setEnabled(canStart(m_controller->isRunning(), resolving, python.controlOK, python.pySideOK));
+    m_stop->setEnabled(m_controller->isRunning());
+}

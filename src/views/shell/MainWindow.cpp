@@ -1,0 +1,223 @@
+#include "MainWindow.h"
+
+#include "LauncherToolbar.h"
+#include "PageContext.h"
+#include "PageRoutes.h"
+#include "ShellActions.h"
+#include "stores/LauncherViewModel.h"
+#include "views/components/IconProvider.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+MainWindow::MainWindow(LauncherViewModel &viewModel, Workspace &workspace, const QString &selectionRaw,
+                       QWidget *parent)
+    : QMainWindow(parent)
+    , m_viewModel(viewModel)
+    , m_workspace(workspace)
+    , m_selectionRaw(selectionRaw)
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    setMinimumSize(980, 660);
+    m_screens = new QStackedWidget(this);
+    setCentralWidget(m_screens);
+
+    m_toolbar = new LauncherToolbar(m_viewModel, this);
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
+
+    buildSplitView();
+    buildMenu();
+    connect(&m_viewModel, &LauncherViewModel::shouldShowOnboardingChanged, this, &MainWindow::updateScreen);
+    updateScreen();
+}
+
+SidebarItem MainWindow::selection() const
+{
+    return SidebarItems::fromRawValue(m_selectionRaw).value_or(SidebarItem::overview);
+}
+
+void MainWindow::setSelectionRaw(const QString &selectionRaw)
+{
+    m_selectionRaw = selectionRaw;
+    highlight(selection());
+    if (!m_showingOnboarding && (!m_page || m_pageItem != selection()))
+        showPage(selection());
+}
+
+QWidget *MainWindow::currentScreen() const
+{
+    return m_showingOnboarding ? m_onboarding.data() : m_page.data();
+}
+
+MainWindow *MainWindow::openNewWindow()
+{
+    auto *window = new MainWindow(m_viewModel, m_workspace);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->resize(size());
+    window->show();
+    return window;
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Once per window, whichever screen it shows: showing it again after hiding or
+    // minimising loads nothing. The job is not kept; it runs to its end on its own.
+    if (m_initialLoadStarted)
+        return;
+    m_initialLoadStarted = true;
+    m_viewModel.loadInitialState();
+}
+
+void MainWindow::buildMenu()
+{
+    QMenu *appMenu = menuBar()->addMenu(QStringLiteral("Vantorel 工作台"));
+    appMenu->setObjectName(QStringLiteral("applicationMenu"));
+
+    QAction *about = appMenu->addAction(QStringLiteral("关于 Vantorel 工作台"));
+    about->setObjectName(QStringLiteral("menuAbout"));
+    about->setMenuRole(QAction::AboutRole);
+    connect(about, &QAction::triggered, this, [this] {
+        auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("关于 Vantorel 工作台"),
+                                    QStringLiteral("Vantorel 工作台 %1").arg(QApplication::applicationVersion()),
+                                    QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
+
+    // Never disabled, also while onboarding shows.
+    QAction *refresh = appMenu->addAction(QStringLiteral("刷新状态"));
+    refresh->setObjectName(QStringLiteral("menuRefresh"));
+    refresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R)); // Command-R on macOS
+    refresh->setMenuRole(QAction::NoRole);
+    connect(refresh, &QAction::triggered, this, [this] { ShellActions::refreshStatus(&m_viewModel); });
+
+    appMenu->addSeparator();
+    QAction *newWindow = appMenu->addAction(QStringLiteral("新建窗口"));
+    newWindow->setObjectName(QStringLiteral("menuNewWindow"));
+    newWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    newWindow->setMenuRole(QAction::NoRole);
+    connect(newWindow, &QAction::triggered, this, [this] { openNewWindow(); });
+
+    appMenu->addSeparator();
+    QAction *quit = appMenu->addAction(QStringLiteral("退出 Vantorel 工作台"));
+    quit->setObjectName(QStringLiteral("menuQuit"));
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setMenuRole(QAction::QuitRole);
+    connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows);
+}
+
+void MainWindow::buildSplitView()
+{
+    m_split = new QSplitter(Qt::Horizontal, m_screens);
+    m_split->setObjectName(QStringLiteral("splitView"));
+    m_split->setChildrenCollapsible(false);
+
+    m_sidebar = new QListWidget(m_split);
+    m_sidebar->setObjectName(QStringLiteral("sidebar"));
+    m_sidebar->setIconSize(QSize(18, 18));
+    m_sidebar->setSpacing(1);
+    m_sidebar->setFrameShape(QFrame::NoFrame);
+    m_sidebar->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (SidebarItem item : SidebarItems::allCases()) {
+        auto *row = new QListWidgetItem(IconProvider::icon(SidebarItems::systemImage(item)),
+                                        SidebarItems::title(item), m_sidebar);
+        row->setData(Qt::UserRole, SidebarItems::rawValue(item));
+    }
+    QPalette sidebarPalette = m_sidebar->palette();
+    sidebarPalette.setColor(QPalette::Base, sidebarPalette.color(QPalette::Window));
+    m_sidebar->setPalette(sidebarPalette);
+    m_sidebar->setMinimumWidth(170);
+
+    // Keyboard and click both move the current row; a click on the current row stores its
+    // raw value too, which replaces a stored text that names no page.
+    connect(m_sidebar, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *current) {
+        if (current)
+            setSelectionRaw(current->data(Qt::UserRole).toString());
+    });
+    connect(m_sidebar, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        const QString raw = item->data(Qt::UserRole).toString();
+        if (raw != m_selectionRaw)
+            setSelectionRaw(raw);
+    });
+
+    m_detail = new QWidget(m_split);
+    m_detail->setObjectName(QStringLiteral("detailColumn"));
+    auto *detailLayout = new QVBoxLayout(m_detail);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+
+    m_split->addWidget(m_sidebar);
+    m_split->addWidget(m_detail);
+    m_split->setStretchFactor(0, 0);
+    m_split->setStretchFactor(1, 1);
+    m_split->setSizes({200, 800});
+    m_screens->addWidget(m_split);
+}
+
+void MainWindow::updateScreen()
+{
+    const bool onboarding = m_viewModel.shouldShowOnboarding();
+    if (m_screenChosen && onboarding == m_showingOnboarding)
+        return;
+    m_screenChosen = true;
+    m_showingOnboarding = onboarding;
+    // Replaced screens go with deleteLater: a signal of theirs may be what got us here.
+    if (onboarding) {
+        retire(m_page);
+        m_onboarding = PageRoutes::createOnboarding(PageContext{m_viewModel, m_workspace}, m_screens);
+        m_screens->addWidget(m_onboarding);
+        m_screens->setCurrentWidget(m_onboarding);
+        m_toolbar->hide();
+    } else {
+        retire(m_onboarding);
+        m_screens->setCurrentWidget(m_split);
+        m_toolbar->show();
+        highlight(selection());
+        showPage(selection());
+    }
+    updateTitle();
+}
+
+void MainWindow::showPage(SidebarItem item)
+{
+    retire(m_page);
+    m_pageItem = item;
+    m_page = PageRoutes::createPage(item, PageContext{m_viewModel, m_workspace}, m_detail);
+    m_detail->layout()->addWidget(m_page);
+    updateTitle();
+}
+
+void MainWindow::retire(QPointer<QWidget> &screen)
+{
+    if (!screen)
+        return;
+    screen->hide();
+    if (QWidget *holder = screen->parentWidget(); holder && holder->layout())
+        holder->layout()->removeWidget(screen);
+    m_screens->removeWidget(screen);
+    screen->deleteLater();
+    screen = nullptr;
+}
+
+void MainWindow::highlight(SidebarItem item)
+{
+    const int row = int(item);
+    if (m_sidebar->currentRow() == row)
+        return;
+    const QSignalBlocker blocker(m_sidebar);
+    m_sidebar->setCurrentRow(row);
+}
+
+void MainWindow::updateTitle()
+{
+    // Empty on the onboarding screen: the desktop then shows the application's name alone.
+    setWindowTitle(m_showingOnboarding ? QString() : SidebarItems::title(selection()));
+}

@@ -1,0 +1,190 @@
+// Renders the onboarding screen and every page offscreen, over a copy of the fake
+// project, into <folder>/onboarding.png and <folder>/<raw value>.png.
+//
+//     vantorel_screenshots <folder> [name...]
+
+#include "ScreenshotScene.h"
+#include "models/SidebarItem.h"
+#include "stores/LauncherViewModel.h"
+#include "support/FakeControlProgram.h"
+#include "support/TestSupport.h"
+#include "views/components/IconProvider.h"
+#include "views/shell/MainWindow.h"
+#include "views/shell/Workspace.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QPixmap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+// Records nothing and opens nothing: the pictures are taken without a desktop.
+class InertWorkspace final : public Workspace
+{
+public:
+    void openUrl(const QUrl &) override {}
+    void openLocalFile(const QString &) override {}
+    void revealFile(const QString &) override {}
+    void copyText(const QString &) override {}
+    void choosePath(QWidget *, const ChooserOptions &, ChooserDone done) override { done(std::nullopt); }
+};
+
+bool copyTree(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    const QDir source(from);
+    for (const QFileInfo &entry : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString target = to + u'/' + entry.fileName();
+        if (entry.isDir()) {
+            if (!copyTree(entry.filePath(), target))
+                return false;
+        } else if (!QFile::copy(entry.filePath(), target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QJsonObject okReply(QJsonObject payload)
+{
+    payload.insert(QStringLiteral("ok"), true);
+    return QJsonObject{{"json", payload}};
+}
+
+// What every scene starts from: one profile with an identity, a passing environment.
+void scriptDefaults(FakeControlProgram &fake)
+{
+    const QJsonObject profile{{"profile", "pellan"},         {"exists", true},
+                              {"data_dir", "/data/pellan"},  {"db_path", "/data/pellan/chat.db"},
+                              {"config_dir", "/data/pellan/config"}, {"has_identity", true},
+                              {"user_id", "u-7f3a"},         {"display_name", "Pellan"},
+                              {"has_password", false}};
+    fake.answer(QStringLiteral("profile list"), okReply({{"profiles", QJsonArray{profile}}}));
+    const QJsonObject report{{"status", "ok"},
+                             {"project_root", "/srv/chat"},
+                             {"profile", "pellan"},
+                             {"checked_at", 1765000000.0},
+                             {"checks", QJsonArray{}}};
+    fake.answer(QStringLiteral("environment check"), okReply({{"report", report}}));
+}
+
+// Lets the window's loads run until the fake has been quiet for a while.
+void settle(const FakeControlProgram &fake)
+{
+    QElapsedTimer total;
+    total.start();
+    qsizetype seen = -1;
+    QElapsedTimer quiet;
+    quiet.start();
+    while (total.elapsed() < 15000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+        const qsizetype runs = fake.runs().size();
+        if (runs != seen) {
+            seen = runs;
+            quiet.restart();
+        } else if (quiet.elapsed() > 700) {
+            break;
+        }
+    }
+}
+
+const ScreenshotScene *sceneNamed(const QString &name)
+{
+    for (const ScreenshotScene &scene : ScreenshotScene::all()) {
+        if (scene.name == name)
+            return &scene;
+    }
+    return nullptr;
+}
+
+bool render(const QString &name, const QString &folder, const QString &projectRoot)
+{
+    const ScreenshotScene *scene = sceneNamed(name);
+    FakeControlProgram fake;
+    scriptDefaults(fake);
+    if (scene && scene->script)
+        scene->script(fake);
+
+    GlobalLauncherConfig config;
+    config.projectRoot = projectRoot;
+    config.pythonExecutable = TestSupport::fakePythonPath();
+    config.venvPath = projectRoot + QStringLiteral("/.venv");
+    config.selectedProfile = QStringLiteral("pellan");
+    config.installMode = QStringLiteral("automatic");
+    config.hasCompletedOnboarding = name != QLatin1String("onboarding");
+    if (scene && scene->configure)
+        scene->configure(config);
+
+    QTemporaryDir configDir;
+    const QString configPath = configDir.filePath(QStringLiteral("QuillmeshLauncher/config.json"));
+    QDir().mkpath(QFileInfo(configPath).absolutePath());
+    QFile file(configPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(config.toJson()) < 0)
+        return false;
+    file.close();
+
+    LauncherViewModel viewModel(configPath);
+    InertWorkspace workspace;
+    const QString selection = name == QLatin1String("onboarding") ? QStringLiteral("overview") : name;
+    MainWindow window(viewModel, workspace, selection);
+    window.resize(1180, 760);
+    window.show();
+    settle(fake);
+    if (scene && scene->fill)
+        scene->fill(viewModel, window);
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const QString target = QDir(folder).filePath(name + QStringLiteral(".png"));
+    if (!window.grab().save(target))
+        return false;
+    std::printf("%s\n", qPrintable(target));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Vantorel 工作台"));
+    IconProvider::useFallbackTheme();
+    QStringList arguments = app.arguments().mid(1);
+    if (arguments.isEmpty()) {
+        std::fprintf(stderr, "usage: vantorel_screenshots <folder> [name...]\n");
+        return 2;
+    }
+    const QString folder = arguments.takeFirst();
+    QDir().mkpath(folder);
+
+    QStringList names = arguments;
+    if (names.isEmpty()) {
+        names.append(QStringLiteral("onboarding"));
+        for (SidebarItem item : SidebarItems::allCases())
+            names.append(SidebarItems::rawValue(item));
+    }
+
+    QTemporaryDir projectCopy;
+    const QString projectRoot = projectCopy.filePath(QStringLiteral("chat-project"));
+    if (!copyTree(TestSupport::fakeProjectDir(), projectRoot)) {
+        std::fprintf(stderr, "cannot copy the fixture project\n");
+        return 1;
+    }
+    for (const QString &name : names) {
+        if (!render(name, folder, projectRoot)) {
+            std::fprintf(stderr, "cannot render %s\n", qPrintable(name));
+            return 1;
+        }
+    }
+    return 0;
+}
