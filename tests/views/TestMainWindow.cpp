@@ -1,14 +1,64 @@
-// The window starts the initial load against the shared view model when it is first
-// shown, once per window.
+// The window: initial load once per window, routing of the sidebar rows, the stored
+// selection, onboarding ⇄ split view, the refresh command and several windows over one
+// view model.
 
-#include "stores/ViewModelTesting.h"
-#include "views/shell/MainWindow.h"
 #include "RecordingWorkspace.h"
+#include "models/SidebarItem.h"
+#include "stores/ViewModelTesting.h"
+#include "views/shell/LauncherToolbar.h"
+#include "views/shell/MainWindow.h"
+#include "views/shell/PageRoutes.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTest>
 
 using namespace ViewModelTesting;
+
+namespace {
+
+QAction *menuAction(MainWindow &window, const char *name)
+{
+    return window.menuBar()->findChild<QAction *>(QString::fromLatin1(name));
+}
+
+EnvironmentCheckReport reportWithStatus(const QString &status)
+{
+    EnvironmentCheckReport report;
+    report.status = status;
+    return report;
+}
+
+// Lets deleteLater and queued work run.
+void settleEvents()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// A configuration whose actions all end before they wait: no project root, no interpreter.
+GlobalLauncherConfig idleConfig()
+{
+    GlobalLauncherConfig config = projectConfig();
+    config.projectRoot.clear();
+    config.pythonExecutable.clear();
+    return config;
+}
+
+int indexOf(const QStringList &lines, const QString &prefix, int from = 0)
+{
+    for (int i = from; i < lines.size(); ++i) {
+        if (lines[i].startsWith(prefix))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
 
 class TestMainWindow final : public QObject
 {
@@ -46,11 +96,8 @@ private slots:
     // whole load is over when show() returns.
     void oncePerWindow()
     {
-        GlobalLauncherConfig config = projectConfig();
-        config.projectRoot.clear();
-        config.pythonExecutable.clear();
-        ViewModelFixture vm(config);
-        vm->setConfig(config);
+        ViewModelFixture vm(idleConfig());
+        vm->setConfig(idleConfig());
         const QString loaded = QStringLiteral("请先配置 Python 项目路径。");
 
         RecordingWorkspace workspace;
@@ -63,9 +110,213 @@ private slots:
         first.show();
         QCOMPARE(vm->statusMessage(), QString());
 
-        MainWindow second(vm.viewModel(), workspace);
-        second.show();
+        // A second window shares the view model, opens on the overview and loads again.
+        first.setSelectionRaw(QStringLiteral("logs"));
+        QPointer<MainWindow> second = first.openNewWindow();
         QCOMPARE(vm->statusMessage(), loaded);
+        QCOMPARE(second->selectionRaw(), QStringLiteral("overview"));
+        QCOMPARE(second->currentScreen()->objectName(), QStringLiteral("OverviewView"));
+        QCOMPARE(first.selectionRaw(), QStringLiteral("logs"));
+        second->close();
+        settleEvents();
+        QVERIFY(second.isNull());
+    }
+
+    void routing_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("row");
+        const QList<SidebarItem> items = SidebarItems::allCases();
+        for (int row = 0; row < items.size(); ++row) {
+            const SidebarItem item = items[row];
+            QTest::newRow(qPrintable(SidebarItems::rawValue(item)))
+                << SidebarItems::rawValue(item) << PageRoutes::pageName(item) << SidebarItems::title(item) << row;
+        }
+        QTest::newRow("unknown text") << "settings-v2" << "OverviewView" << "概览" << 0;
+        QTest::newRow("other case") << "Logs" << "OverviewView" << "概览" << 0;
+        QTest::newRow("empty") << "" << "OverviewView" << "概览" << 0;
+    }
+
+    void routing()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, page);
+        QFETCH(QString, title);
+        QFETCH(int, row);
+        ViewModelFixture vm(idleConfig());
+        vm->setConfig(idleConfig());
+        RecordingWorkspace workspace;
+        MainWindow window(vm.viewModel(), workspace, stored);
+        window.show();
+
+        QVERIFY(!window.isShowingOnboarding());
+        QCOMPARE(window.currentScreen()->objectName(), page);
+        QCOMPARE(window.windowTitle(), title);
+        QCOMPARE(window.sidebar()->currentRow(), row);
+        QCOMPARE(window.sidebar()->item(row)->text(), title);
+        // The stored text stays as it was until the user picks a row.
+        QCOMPARE(window.selectionRaw(), stored);
+    }
+
+    void pickingRows()
+    {
+        ViewModelFixture vm(idleConfig());
+        vm->setConfig(idleConfig());
+        RecordingWorkspace workspace;
+        MainWindow window(vm.viewModel(), workspace, QStringLiteral("settings-v2"));
+        window.show();
+        QListWidget *sidebar = window.sidebar();
+        QPointer<QWidget> overview = window.currentScreen();
+
+        // Clicking the highlighted row replaces an unknown text, and keeps the page.
+        const QRect first = sidebar->visualItemRect(sidebar->item(0));
+        QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, first.center());
+        QCOMPARE(window.selectionRaw(), QStringLiteral("overview"));
+        settleEvents();
+        QCOMPARE(window.currentScreen(), overview.data());
+
+        // The keyboard selects as well; every change of page creates the page anew.
+        sidebar->setFocus();
+        QTest::keyClick(sidebar, Qt::Key_Down);
+        QCOMPARE(window.selectionRaw(), QStringLiteral("profiles"));
+        QCOMPARE(window.currentScreen()->objectName(), QStringLiteral("ProfilesView"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Profiles"));
+        QTest::keyClick(sidebar, Qt::Key_Up);
+        settleEvents();
+        QVERIFY(overview.isNull());
+        QCOMPARE(window.currentScreen()->objectName(), QStringLiteral("OverviewView"));
+
+        // Re-picking the current row does nothing.
+        QPointer<QWidget> again = window.currentScreen();
+        QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, first.center());
+        settleEvents();
+        QCOMPARE(window.currentScreen(), again.data());
+    }
+
+    void onboardingOrSplitView()
+    {
+        GlobalLauncherConfig config = idleConfig();
+        config.hasCompletedOnboarding = false;
+        ViewModelFixture vm(config);
+        vm->setConfig(config);
+        RecordingWorkspace workspace;
+        MainWindow window(vm.viewModel(), workspace, QStringLiteral("logs"));
+        window.show();
+        QVERIFY(window.isShowingOnboarding());
+        QCOMPARE(window.currentScreen()->objectName(), QStringLiteral("OnboardingView"));
+        QVERIFY(window.toolbar()->isHidden());
+
+        // Finished in an earlier run: only a report with "error" brings onboarding back.
+        config.hasCompletedOnboarding = true;
+        vm->setConfig(config);
+        QVERIFY(!window.isShowingOnboarding());
+        QCOMPARE(window.currentScreen()->objectName(), QStringLiteral("LogsView"));
+        QVERIFY(!window.toolbar()->isHidden());
+        vm->setEnvironmentReport(reportWithStatus(QStringLiteral("warning")));
+        QVERIFY(!window.isShowingOnboarding());
+        vm->setEnvironmentReport(reportWithStatus(QStringLiteral("error")));
+        QVERIFY(window.isShowingOnboarding());
+
+        // No rebuild while the choice stays the same.
+        QPointer<QWidget> onboarding = window.currentScreen();
+        EnvironmentCheckReport other = reportWithStatus(QStringLiteral("error"));
+        other.profile = QStringLiteral("pellan");
+        vm->setEnvironmentReport(other);
+        settleEvents();
+        QCOMPARE(window.currentScreen(), onboarding.data());
+
+        // Once left during this run, the split view stays whatever later reports say.
+        vm->skipOnboarding();
+        QVERIFY(!window.isShowingOnboarding());
+        settleEvents();
+        QVERIFY(onboarding.isNull());
+        vm->setEnvironmentReport(reportWithStatus(QStringLiteral("warning")));
+        vm->setEnvironmentReport(reportWithStatus(QStringLiteral("error")));
+        QVERIFY(!window.isShowingOnboarding());
+        QCOMPARE(window.currentScreen()->objectName(), QStringLiteral("LogsView"));
+    }
+
+    // Each press is its own job: the profile list first, then, once its reload is over,
+    // the selected profile's state. Also while onboarding shows.
+    void refreshCommand()
+    {
+        FakeControlProgram fake;
+        fake.answer("profile list", QJsonObject{{"json", profilesReply({"pellan"})}, {"sleep", 0.2}});
+        GlobalLauncherConfig config = projectConfig(QStringLiteral("pellan"));
+        config.hasCompletedOnboarding = false;
+        ViewModelFixture vm(config);
+        RecordingWorkspace workspace;
+        MainWindow window(vm.viewModel(), workspace);
+        QVERIFY(window.isShowingOnboarding());
+        QAction *refresh = menuAction(window, "menuRefresh");
+        QVERIFY(refresh);
+        QCOMPARE(refresh->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+        QVERIFY(refresh->isEnabled());
+
+        // Without showing the window, so that only the two presses run.
+        refresh->trigger();
+        refresh->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(commandLines(fake), QStringList({"profile list", "profile list"}), 30000);
+
+        // Two profile reloads (from selecting the profile), two per-profile reloads after them.
+        QTRY_COMPARE_WITH_TIMEOUT(commandLines(fake).filter(QStringLiteral("environment manual-commands")).size(), 2,
+                                  60000);
+        QTRY_COMPARE_WITH_TIMEOUT(commandLines(fake).filter(QStringLiteral("launcher get")).size(), 4, 60000);
+        const QStringList lines = commandLines(fake);
+        const int firstManual = indexOf(lines, QStringLiteral("environment manual-commands"));
+        const int thirdLauncher =
+            indexOf(lines, QStringLiteral("launcher get"),
+                    indexOf(lines, QStringLiteral("launcher get"), indexOf(lines, QStringLiteral("launcher get")) + 1) + 1);
+        QVERIFY2(firstManual >= 0 && firstManual < thirdLauncher, qPrintable(lines.join(u'\n')));
+    }
+
+    void menu()
+    {
+        ViewModelFixture vm(idleConfig());
+        RecordingWorkspace workspace;
+        MainWindow window(vm.viewModel(), workspace);
+        const QList<QAction *> actions = window.menuBar()->actions().first()->menu()->actions();
+        QStringList texts;
+        for (QAction *action : actions) {
+            if (!action->isSeparator())
+                texts.append(action->text());
+        }
+        QCOMPARE(texts, QStringList({"关于 Vantorel 工作台", "刷新状态", "新建窗口", "退出 Vantorel 工作台"}));
+        QCOMPARE(menuAction(window, "menuAbout")->menuRole(), QAction::AboutRole);
+        QCOMPARE(menuAction(window, "menuNewWindow")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+        QCOMPARE(menuAction(window, "menuQuit")->menuRole(), QAction::QuitRole);
+    }
+
+    // Pages come and go while slow jobs they started finish behind them, and onboarding
+    // flips meanwhile: nothing may touch a page that has gone (the sanitizer build checks).
+    void churn()
+    {
+        FakeControlProgram fake;
+        fake.answerEveryCommand(QJsonObject{{"json", ok()}, {"sleep", 0.05}});
+        fake.answer("profile list", QJsonObject{{"json", profilesReply({"pellan"})}, {"sleep", 0.05}});
+        ViewModelFixture vm(projectConfig(QStringLiteral("pellan")));
+        RecordingWorkspace workspace;
+        MainWindow window(vm.viewModel(), workspace);
+        window.show();
+        const QList<SidebarItem> items = SidebarItems::allCases();
+        for (int round = 0; round < 4; ++round) {
+            for (SidebarItem item : items) {
+                window.setSelectionRaw(SidebarItems::rawValue(item));
+                QTest::qWait(15);
+                if (int(item) % 5 == round % 5) {
+                    vm->setEnvironmentReport(reportWithStatus(QStringLiteral("error")));
+                    QTest::qWait(10);
+                    vm->setEnvironmentReport(reportWithStatus(QStringLiteral("ok")));
+                }
+            }
+        }
+        // Let the last jobs end behind the last pages.
+        QTest::qWait(1500);
+        settleEvents();
+        QVERIFY(!window.isShowingOnboarding());
+        QCOMPARE(window.currentScreen()->objectName(), PageRoutes::pageName(items.last()));
     }
 };
 

@@ -1,0 +1,148 @@
+// The shared page components: the badge's status table, the stepper that never rewrites
+// a loaded value, and the bindings that write back only what the user did.
+
+#include "stores/ViewModelTesting.h"
+#include "views/components/Bindings.h"
+#include "views/components/DesignSystem.h"
+#include "views/components/StatusBadge.h"
+#include "views/components/Stepper.h"
+
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace ViewModelTesting;
+using DesignSystem::Tone;
+
+Q_DECLARE_METATYPE(DesignSystem::Tone)
+
+class TestSharedComponents final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void badgeStyle_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<Tone>("tone");
+        const QString check = QStringLiteral("checkmark.circle.fill");
+        const QString cross = QStringLiteral("xmark.octagon.fill");
+        const QString warning = QStringLiteral("exclamationmark.triangle.fill");
+        for (const char *status : {"done", "ok", "running", "connected"})
+            QTest::newRow(status) << status << check << Tone::green;
+        QTest::newRow("failed") << "failed" << cross << Tone::red;
+        QTest::newRow("error") << "error" << cross << Tone::red;
+        QTest::newRow("skippable") << "skippable" << "forward.circle.fill" << Tone::secondary;
+        QTest::newRow("warning") << "warning" << warning << Tone::orange;
+        QTest::newRow("upper case") << "OK" << warning << Tone::orange;
+        QTest::newRow("mixed case") << "Error" << warning << Tone::orange;
+        QTest::newRow("trailing blank") << "done " << warning << Tone::orange;
+        QTest::newRow("empty") << "" << warning << Tone::orange;
+    }
+
+    void badgeStyle()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, icon);
+        QFETCH(Tone, tone);
+        const StatusBadge::Style style = StatusBadge::styleFor(status);
+        QCOMPARE(style.systemImage, icon);
+        QCOMPARE(style.tone, tone);
+        StatusBadge badge(QStringLiteral("<b>就绪</b>"), status);
+        QCOMPARE(badge.label(), QStringLiteral("<b>就绪</b>"));
+    }
+
+    void stepperShowsALoadedValueAsItIs()
+    {
+        Stepper stepper(2, 120, 1, [](double value) { return QString::asprintf("超时 %.0f 秒", value); });
+        QSignalSpy stepped(&stepper, &Stepper::valueStepped);
+        stepper.setValue(500);
+        QCOMPARE(stepper.value(), 500.0);
+        QCOMPARE(stepper.title(), QStringLiteral("超时 500 秒"));
+        QCOMPARE(stepped.count(), 0);
+
+        // Only a step clamps: from above the range, down goes to the upper end.
+        stepper.stepBy(-1);
+        QCOMPARE(stepper.value(), 120.0);
+        QCOMPARE(stepped.count(), 1);
+        stepper.stepBy(1);
+        QCOMPARE(stepped.count(), 1); // already at the end: no change, no signal
+        stepper.setValue(2.5);
+        stepper.stepBy(-1);
+        QCOMPARE(stepper.value(), 2.0);
+    }
+
+    void stepperBindingWritesOnlyUserSteps()
+    {
+        ViewModelFixture vm(projectConfig());
+        AISettings settings = vm->aiSettings();
+        settings.maxFileBytes = 1000; // below the range and off the grid
+        vm->setAiSettings(settings);
+        Stepper stepper(1024, 1048576, 16384,
+                        [](double value) { return QString::asprintf("文件 %lld KB", qint64(value) / 1024); });
+        QSignalSpy changes(&vm.viewModel(), &LauncherViewModel::aiSettingsChanged);
+        Bindings::bindStepper(&stepper, &vm.viewModel(), &LauncherViewModel::aiSettingsChanged,
+                              Bindings::field(&vm.viewModel(), &LauncherViewModel::aiSettings,
+                                              &LauncherViewModel::setAiSettings, &AISettings::maxFileBytes));
+        QCOMPARE(stepper.title(), QStringLiteral("文件 0 KB"));
+        QCOMPARE(vm->aiSettings().maxFileBytes, qint64(1000));
+        QCOMPARE(changes.count(), 0);
+
+        stepper.stepBy(1);
+        QCOMPARE(vm->aiSettings().maxFileBytes, qint64(17384));
+        QCOMPARE(changes.count(), 1);
+    }
+
+    // A loaded value off the list shows no selection and is never replaced by the picker.
+    void choiceBinding()
+    {
+        ViewModelFixture vm(projectConfig());
+        QComboBox combo;
+        for (const char *level : {"DEBUG", "INFO", "WARNING"})
+            combo.addItem(QString::fromLatin1(level), QString::fromLatin1(level));
+        ProfileLauncherSettings settings = vm->launcherSettings();
+        settings.logLevel = QStringLiteral("TRACE");
+        vm->setLauncherSettings(settings);
+        QSignalSpy changes(&vm.viewModel(), &LauncherViewModel::launcherSettingsChanged);
+        Bindings::bindChoice(&combo, &vm.viewModel(), &LauncherViewModel::launcherSettingsChanged,
+                             Bindings::field(&vm.viewModel(), &LauncherViewModel::launcherSettings,
+                                             &LauncherViewModel::setLauncherSettings,
+                                             &ProfileLauncherSettings::logLevel));
+        QCOMPARE(combo.currentIndex(), -1);
+
+        settings.logLevel = QStringLiteral("INFO");
+        vm->setLauncherSettings(settings);
+        QCOMPARE(combo.currentIndex(), 1);
+        settings.logLevel = QStringLiteral("info");
+        vm->setLauncherSettings(settings);
+        QCOMPARE(combo.currentIndex(), -1);
+        QCOMPARE(vm->launcherSettings().logLevel, QStringLiteral("info"));
+        QCOMPARE(changes.count(), 2);
+
+        Q_EMIT combo.activated(2);
+        QCOMPARE(vm->launcherSettings().logLevel, QStringLiteral("WARNING"));
+    }
+
+    void textBinding()
+    {
+        ViewModelFixture vm(projectConfig());
+        QLineEdit edit;
+        Bindings::bindText(&edit, &vm.viewModel(), &LauncherViewModel::configChanged,
+                           Bindings::field(&vm.viewModel(), &LauncherViewModel::config, &LauncherViewModel::setConfig,
+                                           &GlobalLauncherConfig::venvPath));
+        QCOMPARE(edit.text(), venv());
+        QSignalSpy changes(&vm.viewModel(), &LauncherViewModel::configChanged);
+        edit.setFocus();
+        edit.end(false);
+        QTest::keyClicks(&edit, QStringLiteral("-2"));
+        QCOMPARE(vm->config().venvPath, venv() + "-2");
+        QCOMPARE(changes.count(), 2); // one per keystroke, nothing echoed back
+        QCOMPARE(edit.cursorPosition(), edit.text().size());
+    }
+};
+
+QTEST_MAIN(TestSharedComponents)
+#include "TestSharedComponents.moc"
