@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QStyle>
 
@@ -111,6 +112,15 @@ QIcon icon(const QString &systemImage)
     if (found == mappings().cend())
         return standard;
     return QIcon::fromTheme(QString::fromLatin1(found->themeName), standard);
+}
+
+QPixmap tinted(const QString &systemImage, int side, const QColor &color)
+{
+    QPixmap pixmap = icon(systemImage).pixmap(side, side);
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), color);
+    return pixmap;
 }
 
 } // namespace IconProvider
