@@ -1,13 +1,13 @@
 // Sizes, dates and percentages of records: the guard cases show "-", the rest follows the
 // locale (fixed here to American English in UTC so the texts are known).
 
+#include "FixedLocale.h"
 #include "views/components/DisplayFormat.h"
 
 #include <QLocale>
 #include <QTest>
 
 #include <cmath>
-#include <ctime>
 #include <limits>
 
 class TestDisplayFormat final : public QObject
@@ -15,12 +15,7 @@ class TestDisplayFormat final : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("TZ", "UTC");
-        tzset();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
+    void initTestCase() { useFixedLocale(); }
 
     void fileSize_data()
     {

@@ -1,6 +1,7 @@
 // The project sync page over the real view model and the fake control program: the
 // binding rows and their menu, the removal alert, the file search panel and its rows.
 
+#include "FixedLocale.h"
 #include "RecordingWorkspace.h"
 #include "stores/ProjectActionRig.h"
 #include "views/components/DesignSystem.h"
@@ -18,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <ctime>
 #include <memory>
 
 using DesignSystem::Tone;
@@ -185,12 +185,7 @@ class TestProjectSyncView final : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("TZ", "UTC");
-        tzset();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
+    void initTestCase() { useFixedLocale(); }
 
     void emptyListShowsThePlaceholder()
     {

@@ -14,6 +14,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <initializer_list>
+#include <optional>
+
 using DesignSystem::Tone;
 
 namespace {
@@ -135,142 +139,153 @@ SecurityStatusView::SecurityStatusView(const PageContext &context, QWidget *pare
     m_viewModel.refreshSecurityStatus();
 }
 
-QGroupBox *SecurityStatusView::section(const QString &title, const char *name, QVBoxLayout *&content)
+namespace {
+
+// One titled group: its rows in order, then an optional extra line.
+class StatusSection
 {
-    auto *box = new QGroupBox(title, this);
-    box->setObjectName(QString::fromLatin1(name));
-    content = new QVBoxLayout(box);
-    content->setSpacing(10);
-    content->setContentsMargins(12, 4 + 8, 12, 12);
-    return box;
-}
+public:
+    StatusSection(QWidget *parent, const QString &title, const char *name, const QStringList &rowTitles)
+        : m_box(new QGroupBox(title, parent))
+    {
+        m_box->setObjectName(QString::fromLatin1(name));
+        m_content = new QVBoxLayout(m_box);
+        m_content->setSpacing(10);
+        m_content->setContentsMargins(12, 4 + 8, 12, 12);
+        for (const QString &rowTitle : rowTitles) {
+            auto *row = new SecurityStatusRow(rowTitle, m_box);
+            m_content->addWidget(row);
+            m_rows << row;
+        }
+    }
+
+    QLabel *addNote(const char *name, Tone tone)
+    {
+        QLabel *label = noteLine(m_box, name, tone);
+        m_content->addWidget(label);
+        return label;
+    }
+
+    // One value per row, in order; a row without a value is left out.
+    using Values = QList<std::optional<QString>>;
+
+    // Runs values now and whenever one of the signals announces a change.
+    void follow(LauncherViewModel *vm, std::initializer_list<void (LauncherViewModel::*)()> changes,
+                std::function<Values()> values) const
+    {
+        const QList<SecurityStatusRow *> rows = m_rows;
+        Bindings::watch(m_box, vm, changes, [rows, values = std::move(values)] {
+            const Values shown = values();
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                const std::optional<QString> value = shown.value(i);
+                rows[i]->setVisible(value.has_value());
+                rows[i]->setValue(value.value_or(QString()));
+            }
+        });
+    }
+
+    QGroupBox *box() const { return m_box; }
+
+private:
+    QGroupBox *m_box;
+    QVBoxLayout *m_content;
+    QList<SecurityStatusRow *> m_rows;
+};
+
+} // namespace
 
 QWidget *SecurityStatusView::encryptionSection()
 {
-    QVBoxLayout *content = nullptr;
-    QGroupBox *box = section(QStringLiteral("聊天加密"), "encryptionSection", content);
-    auto *mode = new SecurityStatusRow(QStringLiteral("当前模式"), box);
-    auto *direct = new SecurityStatusRow(QStringLiteral("direct encrypted v2"), box);
-    auto *group = new SecurityStatusRow(QStringLiteral("group encrypted v1"), box);
-    auto *replay = new SecurityStatusRow(QStringLiteral("Replay protection"), box);
-    for (QWidget *row : {mode, direct, group, replay})
-        content->addWidget(row);
+    StatusSection section(this, QStringLiteral("聊天加密"), "encryptionSection",
+                          {QStringLiteral("当前模式"), QStringLiteral("direct encrypted v2"),
+                           QStringLiteral("group encrypted v1"), QStringLiteral("Replay protection")});
     LauncherViewModel *vm = &m_viewModel;
-    Bindings::watch(box, vm, {&LauncherViewModel::securityStatusChanged}, [=] {
+    section.follow(vm, {&LauncherViewModel::securityStatusChanged}, [vm]() -> StatusSection::Values {
         const SecurityEncryptionStatus &encryption = vm->securityStatus().encryption;
-        mode->setValue(encryption.currentMode);
-        direct->setValue(pick(encryption.directEncryptedV2, "可用", "不可用"));
-        group->setValue(pick(encryption.groupEncryptedV1, "可用", "不可用"));
-        replay->setValue(pick(encryption.replayProtection, "启用", "未启用"));
+        return {encryption.currentMode, pick(encryption.directEncryptedV2, "可用", "不可用"),
+                pick(encryption.groupEncryptedV1, "可用", "不可用"), pick(encryption.replayProtection, "启用", "未启用")};
     });
-    return box;
+    return section.box();
 }
 
 QWidget *SecurityStatusView::hubSection()
 {
-    QVBoxLayout *content = nullptr;
-    QGroupBox *box = section(QStringLiteral("Hub 本地化"), "hubSection", content);
-    auto *hubDir = new SecurityStatusRow(QStringLiteral("Hub 目录"), box);
-    auto *localHub = new SecurityStatusRow(QStringLiteral("当前 Hub 主机"), box);
-    auto *admin = new SecurityStatusRow(QStringLiteral("Admin 初始化"), box);
-    auto *devices = new SecurityStatusRow(QStringLiteral("设备注册"), box);
-    auto *queue = new SecurityStatusRow(QStringLiteral("离线密文队列"), box);
-    auto *device = new SecurityStatusRow(QStringLiteral("本机设备"), box);
-    for (QWidget *row : {hubDir, localHub, admin, devices, queue, device})
-        content->addWidget(row);
+    StatusSection section(this, QStringLiteral("Hub 本地化"), "hubSection",
+                          {QStringLiteral("Hub 目录"), QStringLiteral("当前 Hub 主机"), QStringLiteral("Admin 初始化"),
+                           QStringLiteral("设备注册"), QStringLiteral("离线密文队列"), QStringLiteral("本机设备")});
     LauncherViewModel *vm = &m_viewModel;
-    Bindings::watch(box, vm, {&LauncherViewModel::hubAdminStatusChanged, &LauncherViewModel::deviceSummaryChanged},
-                    [=] {
-                        const HubAdminStatus &hub = vm->hubAdminStatus();
-                        hubDir->setValue(orNone(hub.status.hubDir));
-                        localHub->setValue(pick(hub.localHubRunning, "是", "否"));
-                        admin->setValue(pick(hub.status.adminInitialized, "是", "否"));
-                        devices->setValue(QString::number(hub.status.deviceCount));
-                        queue->setValue(QString::number(hub.status.offlineQueueCount));
-                        device->setValue(orNone(vm->deviceSummary().deviceFingerprint));
-                    });
-    return box;
+    section.follow(vm, {&LauncherViewModel::hubAdminStatusChanged, &LauncherViewModel::deviceSummaryChanged},
+                   [vm]() -> StatusSection::Values {
+                       const HubAdminStatus &hub = vm->hubAdminStatus();
+                       return {orNone(hub.status.hubDir),
+                               pick(hub.localHubRunning, "是", "否"),
+                               pick(hub.status.adminInitialized, "是", "否"),
+                               QString::number(hub.status.deviceCount),
+                               QString::number(hub.status.offlineQueueCount),
+                               orNone(vm->deviceSummary().deviceFingerprint)};
+                   });
+    return section.box();
 }
 
 QWidget *SecurityStatusView::tempFileSection()
 {
-    QVBoxLayout *content = nullptr;
-    QGroupBox *box = section(QStringLiteral("临时文件服务"), "tempFileSection", content);
-    auto *state = new SecurityStatusRow(QStringLiteral("状态"), box);
-    auto *url = new SecurityStatusRow(QStringLiteral("URL"), box);
-    auto *ttl = new SecurityStatusRow(QStringLiteral("默认过期"), box);
-    auto *count = new SecurityStatusRow(QStringLiteral("Hub 密文数量"), box);
-    QLabel *message = noteLine(box, "tempFileMessage", Tone::secondary);
-    for (QWidget *row : std::initializer_list<QWidget *>{state, url, ttl, count, message})
-        content->addWidget(row);
+    StatusSection section(this, QStringLiteral("临时文件服务"), "tempFileSection",
+                          {QStringLiteral("状态"), QStringLiteral("URL"), QStringLiteral("默认过期"),
+                           QStringLiteral("Hub 密文数量")});
+    QLabel *message = section.addNote("tempFileMessage", Tone::secondary);
     LauncherViewModel *vm = &m_viewModel;
-    Bindings::watch(box, vm, {&LauncherViewModel::securityStatusChanged}, [=] {
+    section.follow(vm, {&LauncherViewModel::securityStatusChanged}, [vm, message]() -> StatusSection::Values {
         const SecurityTempFileStatus &files = vm->securityStatus().tempFiles;
-        state->setValue(files.label);
-        url->setValue(orNone(files.url));
-        ttl->setValue(ttlLabel(files.ttlSeconds));
-        count->setValue(QString::number(files.fileCount));
         showNote(message, files.message);
+        return {files.label, orNone(files.url), ttlLabel(files.ttlSeconds), QString::number(files.fileCount)};
     });
-    return box;
+    return section.box();
 }
 
 QWidget *SecurityStatusView::syncthingSection()
 {
-    QVBoxLayout *content = nullptr;
-    QGroupBox *box = section(QStringLiteral("Syncthing API"), "syncthingSection", content);
-    auto *state = new SecurityStatusRow(QStringLiteral("状态"), box);
-    auto *apiKey = new SecurityStatusRow(QStringLiteral("API Key"), box);
-    auto *deviceId = new SecurityStatusRow(QStringLiteral("Device ID"), box);
-    QLabel *error = noteLine(box, "syncthingError", Tone::red);
-    for (QWidget *row : std::initializer_list<QWidget *>{state, apiKey, deviceId, error})
-        content->addWidget(row);
+    StatusSection section(this, QStringLiteral("Syncthing API"), "syncthingSection",
+                          {QStringLiteral("状态"), QStringLiteral("API Key"), QStringLiteral("Device ID")});
+    QLabel *error = section.addNote("syncthingError", Tone::red);
     LauncherViewModel *vm = &m_viewModel;
-    Bindings::watch(box, vm, {&LauncherViewModel::securityStatusChanged, &LauncherViewModel::syncthingSettingsChanged},
-                    [=] {
-                        const std::optional<SyncthingStatus> &syncthing = vm->securityStatus().syncthing;
-                        state->setValue(syncthing ? syncthing->label() : QStringLiteral("未检测"));
-                        // Only whether a key is saved; the key itself never reaches a widget.
-                        apiKey->setValue(pick(!vm->syncthingSettings().apiKey.isEmpty(), "已配置", "未配置"));
-                        deviceId->setValue(syncthing ? orNone(syncthing->deviceId.value_or(QString())) : none);
-                        showNote(error, syncthing ? syncthing->error.value_or(QString()) : QString());
-                    });
-    return box;
+    section.follow(vm, {&LauncherViewModel::securityStatusChanged, &LauncherViewModel::syncthingSettingsChanged},
+                   [vm, error]() -> StatusSection::Values {
+                       const std::optional<SyncthingStatus> &syncthing = vm->securityStatus().syncthing;
+                       showNote(error, syncthing ? syncthing->error.value_or(QString()) : QString());
+                       // Only whether a key is saved; the key itself never reaches a widget.
+                       return {syncthing ? syncthing->label() : QStringLiteral("未检测"),
+                               pick(!vm->syncthingSettings().apiKey.isEmpty(), "已配置", "未配置"),
+                               syncthing ? orNone(syncthing->deviceId.value_or(QString())) : none};
+                   });
+    return section.box();
 }
 
 QWidget *SecurityStatusView::aiSection()
 {
-    QVBoxLayout *content = nullptr;
-    QGroupBox *box = section(QStringLiteral("AI Provider"), "aiSection", content);
-    auto *state = new SecurityStatusRow(QStringLiteral("状态"), box);
-    auto *provider = new SecurityStatusRow(QStringLiteral("Provider"), box);
-    auto *location = new SecurityStatusRow(QStringLiteral("类型"), box);
-    auto *apiKey = new SecurityStatusRow(QStringLiteral("API Key"), box);
-    auto *model = new SecurityStatusRow(QStringLiteral("模型"), box);
-    auto *autoLoad = new SecurityStatusRow(QStringLiteral("自动加载"), box);
-    auto *modelKey = new SecurityStatusRow(QStringLiteral("模型 Key"), box);
-    auto *lastSummary = new SecurityStatusRow(QStringLiteral("最近文件摘要"), box);
-    for (QWidget *row : {state, provider, location, apiKey, model, autoLoad, modelKey, lastSummary})
-        content->addWidget(row);
+    StatusSection section(this, QStringLiteral("AI Provider"), "aiSection",
+                          {QStringLiteral("状态"), QStringLiteral("Provider"), QStringLiteral("类型"),
+                           QStringLiteral("API Key"), QStringLiteral("模型"), QStringLiteral("自动加载"),
+                           QStringLiteral("模型 Key"), QStringLiteral("最近文件摘要")});
     LauncherViewModel *vm = &m_viewModel;
-    Bindings::watch(box, vm, {&LauncherViewModel::securityStatusChanged, &LauncherViewModel::lastAIFileSummaryChanged},
-                    [=] {
-                        const SecurityAIStatus &ai = vm->securityStatus().ai;
-                        state->setValue(pick(ai.configured, "已配置", "未配置"));
-                        provider->setValue(ai.providerLabel);
-                        location->setValue(providerLocation(ai.providerLocation));
-                        apiKey->setValue(pick(ai.hasApiKey, "已配置", "未配置"));
-                        model->setValue(orNone(ai.model));
-                        const bool lmStudio = ai.providerType == QLatin1String("lm_studio");
-                        autoLoad->setVisible(lmStudio);
-                        modelKey->setVisible(lmStudio);
-                        autoLoad->setValue(pick(ai.autoLoadLocalModel.value_or(true), "开启", "关闭"));
-                        const QString key = ai.lmstudioModelKey.value_or(QString());
-                        modelKey->setValue(key.isEmpty() ? QStringLiteral("使用 Model 字段") : key);
-                        const std::optional<LastAIFileSummary> &last = vm->lastAIFileSummary();
-                        lastSummary->setValue(last ? last->fileName + QStringLiteral(" -> ") + last->providerLabel
-                                                         + QStringLiteral(" / ") + last->providerLocation
-                                                   : QStringLiteral("暂无"));
-                    });
-    return box;
+    section.follow(vm, {&LauncherViewModel::securityStatusChanged, &LauncherViewModel::lastAIFileSummaryChanged},
+                   [vm]() -> StatusSection::Values {
+                       const SecurityAIStatus &ai = vm->securityStatus().ai;
+                       // The LM Studio rows only for exactly its provider type.
+                       const bool lmStudio = ai.providerType == QLatin1String("lm_studio");
+                       const QString key = ai.lmstudioModelKey.value_or(QString());
+                       const std::optional<LastAIFileSummary> &last = vm->lastAIFileSummary();
+                       return {pick(ai.configured, "已配置", "未配置"),
+                               ai.providerLabel,
+                               providerLocation(ai.providerLocation),
+                               pick(ai.hasApiKey, "已配置", "未配置"),
+                               orNone(ai.model),
+                               lmStudio ? std::optional(pick(ai.autoLoadLocalModel.value_or(true), "开启", "关闭"))
+                                        : std::nullopt,
+                               lmStudio ? std::optional(key.isEmpty() ? QStringLiteral("使用 Model 字段") : key)
+                                        : std::nullopt,
+                               last ? last->fileName + QStringLiteral(" -> ") + last->providerLabel
+                                          + QStringLiteral(" / ") + last->providerLocation
+                                    : QStringLiteral("暂无")};
+                   });
+    return section.box();
 }

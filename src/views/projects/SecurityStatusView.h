@@ -4,10 +4,7 @@
 #include <QWidget>
 
 class LauncherViewModel;
-class QGroupBox;
 class QLabel;
-class QVBoxLayout;
-class SecurityStatusRow;
 struct PageContext;
 
 // One read-only report of what affects privacy and security: chat encryption, the Hub on
@@ -21,7 +18,6 @@ public:
     explicit SecurityStatusView(const PageContext &context, QWidget *parent = nullptr);
 
 private:
-    QGroupBox *section(const QString &title, const char *name, QVBoxLayout *&content);
     QWidget *encryptionSection();
     QWidget *hubSection();
     QWidget *tempFileSection();

@@ -75,7 +75,7 @@ const ScreenshotScene::Registration securityScene{{
     .fill =
         [](LauncherViewModel &vm, QWidget &window) {
             // Tall enough for all five groups.
-            window.resize(window.width(), 1240);
+            window.resize(window.width(), 1160);
             LastAIFileSummary last;
             last.fileName = QStringLiteral("notes.md");
             last.providerLabel = QStringLiteral("LM Studio");
