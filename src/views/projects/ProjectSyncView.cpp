@@ -63,7 +63,8 @@ QLabel *oneLine(QLabel *label)
     label->setWordWrap(false);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     label->setMinimumWidth(40);
-    label->setToolTip(label->text().toHtmlEscaped());
+    if (label->text() != QLatin1String("-"))
+        label->setToolTip(label->text().toHtmlEscaped());
     return label;
 }
 
