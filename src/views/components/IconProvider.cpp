@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QImage>
 #include <QStandardPaths>
 #include <QStyle>
 
@@ -111,6 +112,23 @@ QIcon icon(const QString &systemImage)
     if (found == mappings().cend())
         return standard;
     return QIcon::fromTheme(QString::fromLatin1(found->themeName), standard);
+}
+
+QPixmap tinted(const QString &systemImage, int side, const QColor &color)
+{
+    // The colour takes the icon's shading (darker where the icon is dark), so that a
+    // clock's hands or a folder's tab still show; the shape keeps its own alpha.
+    QImage image = icon(systemImage).pixmap(side, side).toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = line[x];
+            const qreal shade = 0.55 + 0.45 * (qGray(pixel) / 255.0);
+            line[x] = qRgba(int(color.red() * shade), int(color.green() * shade), int(color.blue() * shade),
+                            qAlpha(pixel));
+        }
+    }
+    return QPixmap::fromImage(image);
 }
 
 } // namespace IconProvider

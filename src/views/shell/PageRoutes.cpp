@@ -2,6 +2,8 @@
 
 #include "PageContext.h"
 #include "PlaceholderPage.h"
+#include "views/projects/ProjectSyncView.h"
+#include "views/projects/SecurityStatusView.h"
 
 #include <array>
 
@@ -28,8 +30,10 @@ constexpr std::array<Route, 12> routes{{
     {SidebarItem::devices, "DeviceManagementView", nullptr},
     {SidebarItem::admin, "AdminDangerView", nullptr},
     {SidebarItem::syncthing, "SyncthingView", nullptr},
-    {SidebarItem::sync, "ProjectSyncView", nullptr},
-    {SidebarItem::security, "SecurityStatusView", nullptr},
+    {SidebarItem::sync, "ProjectSyncView",
+     [](const PageContext &c, QWidget *p) -> QWidget * { return new ProjectSyncView(c, p); }},
+    {SidebarItem::security, "SecurityStatusView",
+     [](const PageContext &c, QWidget *p) -> QWidget * { return new SecurityStatusView(c, p); }},
     {SidebarItem::logs, "LogsView", nullptr},
     {SidebarItem::ai, "AIPlaceholderView", nullptr},
 }};
