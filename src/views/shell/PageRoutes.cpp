@@ -2,6 +2,7 @@
 
 #include "PageContext.h"
 #include "PlaceholderPage.h"
+#include "views/ai/AIPlaceholderView.h"
 
 #include <array>
 
@@ -31,7 +32,8 @@ constexpr std::array<Route, 12> routes{{
     {SidebarItem::sync, "ProjectSyncView", nullptr},
     {SidebarItem::security, "SecurityStatusView", nullptr},
     {SidebarItem::logs, "LogsView", nullptr},
-    {SidebarItem::ai, "AIPlaceholderView", nullptr},
+    {SidebarItem::ai, "AIPlaceholderView",
+     [](const PageContext &c, QWidget *p) -> QWidget * { return new AIPlaceholderView(c, p); }},
 }};
 
 const Route &routeOf(SidebarItem item)
