@@ -9,10 +9,28 @@
 #include "views/shell/PageContext.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QTest>
 
 #include <memory>
+
+// Types text as an input method commits it, which also reaches CJK characters (key
+// clicks carry only Latin-1).
+inline void typeText(QWidget *widget, const QString &text)
+{
+    widget->setFocus();
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QCoreApplication::sendEvent(widget, &commit);
+}
 
 class AIPageRig final
 {
@@ -50,7 +68,7 @@ public:
         quiet.start();
         QElapsedTimer total;
         total.start();
-        while (quiet.elapsed() < 700 && total.elapsed() < 60000) {
+        while (quiet.elapsed() < 1000 && total.elapsed() < 60000) {
             QTest::qWait(25);
             const QStringList more = m_rig.takeRuns();
             if (!more.isEmpty()) {

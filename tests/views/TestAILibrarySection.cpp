@@ -7,6 +7,7 @@
 #include "views/ai/AIDocumentSourceRow.h"
 #include "views/ai/AISourceRow.h"
 #include "views/ai/AIStatusIcon.h"
+#include "views/components/DisplayFormat.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -139,7 +140,7 @@ private slots:
         QCOMPARE(row->findChild<QToolButton *>(QStringLiteral("openDocument"))->isEnabled(), !removed);
         QCOMPARE(row->findChild<QToolButton *>(QStringLiteral("revealDocument"))->isEnabled(), !removed);
         QVERIFY(row->findChild<QToolButton *>(QStringLiteral("copyDocumentPath"))->isEnabled());
-        QCOMPARE(row->findChild<QLabel *>(QStringLiteral("sourceDetail"))->text(), QStringLiteral("3 chunks  12 kB  -"));
+        QCOMPARE(row->findChild<QLabel *>(QStringLiteral("sourceDetail"))->text(), QStringLiteral("3 chunks  ") + DisplayFormat::fileSize(12000) + QStringLiteral("  -"));
 
         rig.vm().setIsAIWorking(true);
         QVERIFY(!row->findChild<QPushButton *>(lastButton)->isEnabled());
@@ -203,7 +204,7 @@ private slots:
         rig.vm().setIsAIWorking(true);
         auto *field = rig.find<QLineEdit>(QStringLiteral("librarySearchField"));
         QVERIFY(!rig.find<QPushButton>(QStringLiteral("searchLibraryButton"))->isEnabled());
-        QTest::keyClicks(field, QStringLiteral("部署"));
+        typeText(field, QStringLiteral("部署"));
         QCOMPARE(rig.vm().aiLibrarySearchQuery(), QStringLiteral("部署"));
         QTest::keyClick(field, Qt::Key_Return);
         QStringList runs = rig.settle();
@@ -214,12 +215,10 @@ private slots:
         rig.find<QPushButton>(QStringLiteral("restoreDocument"))->click();
         runs = rig.settle();
         QCOMPARE(runs.value(0), QStringLiteral("ai library restore --profile alice --group-id g1 --source-id s-deleted_local"));
-        QCOMPARE(rig.vm().statusMessage(), QStringLiteral("已恢复文档记录，重新构建后生效：docs/a.md"));
+        QTRY_COMPARE(rig.vm().statusMessage(), QStringLiteral("已恢复文档记录，重新构建后生效：docs/a.md"));
     }
 };
 
-Q_DECLARE_METATYPE(std::optional<qint64>)
-Q_DECLARE_METATYPE(Tone)
 
 QTEST_MAIN(TestAILibrarySection)
 #include "TestAILibrarySection.moc"

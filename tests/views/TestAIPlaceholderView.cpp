@@ -245,7 +245,7 @@ private slots:
         QCOMPARE(runs, (QStringList{"ai library delete --profile alice --group-id g1 --source-id s7",
                                     "ai library status --profile alice --group-id g1",
                                     "ai library list --profile alice --limit 100 --group-id g1"}));
-        QCOMPARE(rig.vm().statusMessage(), QStringLiteral("已删除本机 AI 索引：docs/a.md"));
+        QCOMPARE(rig.vm().statusMessage(), QStringLiteral("已删除本机 AI 索引：") + relativePath);
     }
 
     // A page left while its removal runs: the job holds only the view model.

@@ -3,6 +3,7 @@
 
 #include "AIPageRig.h"
 
+#include "views/ai/AIClippedLabel.h"
 #include "views/ai/AIQuestionEdit.h"
 #include "views/ai/AISourceRow.h"
 
@@ -96,7 +97,7 @@ private slots:
         rig.settle();
         auto *field = rig.find<AIQuestionEdit>(QStringLiteral("questionField"));
         field->setFocus();
-        QTest::keyClicks(field, QStringLiteral("第一行"));
+        typeText(field, QStringLiteral("第一行"));
         QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
         QTest::keyClicks(field, QStringLiteral("second"));
         QCOMPARE(rig.vm().aiQuestion(), QStringLiteral("第一行\nsecond"));
@@ -295,7 +296,6 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(AIRAGSource)
 
 QTEST_MAIN(TestAIQuestionSection)
 #include "TestAIQuestionSection.moc"
