@@ -4,6 +4,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 AIClippedLabel::AIClippedLabel(int maxLines, QWidget *parent)
     : QLabel(parent)
@@ -69,11 +70,11 @@ void AIClippedLabel::refresh()
 
 QSize AIClippedLabel::sizeHint() const
 {
-    const QFontMetrics metrics = fontMetrics();
     const QMargins margins = contentsMargins();
     QString widest = m_fullText;
     widest.replace(u'\n', u' ');
-    const int natural = std::min(metrics.horizontalAdvance(widest), 480);
+    // Fractional advances: the rounded width could be a hair short and cut a text that fits.
+    const int natural = std::min(int(std::ceil(QFontMetricsF(font()).horizontalAdvance(widest))) + 2, 480);
     const int width = natural + margins.left() + margins.right();
     return {width, heightForWidth(width)};
 }

@@ -69,12 +69,12 @@ AIDocumentSourceRow::AIDocumentSourceRow(const PageContext &context, const AIDoc
     callout.setWeight(QFont::Medium);
     name->setFont(callout);
     name->setFullText(source.fileName.isEmpty() ? source.relativePath : source.fileName);
-    nameLine->addWidget(name, 1);
+    nameLine->addWidget(name);
     QLabel *status = Labels::caption(source.statusLabel(), this);
     status->setObjectName(QStringLiteral("sourceStatus"));
     setForeground(status, tone);
     nameLine->addWidget(status);
-    nameLine->addStretch();
+    nameLine->addStretch(1);
     column->addLayout(nameLine);
     auto *path = new AIClippedLabel(1, this);
     path->setObjectName(QStringLiteral("sourcePath"));

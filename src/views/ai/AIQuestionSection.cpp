@@ -39,7 +39,6 @@ QWidget *bubble(const AIConversationMessage &message)
     QLabel *content = Labels::selectable(message.content, panel);
     content->setObjectName(QStringLiteral("messageContent"));
     content->setWordWrap(true);
-    content->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(speaker);
     column->addWidget(content);
     return panel;

@@ -37,13 +37,13 @@ AISourceRow::AISourceRow(const PageContext &context, const AIRAGSource &source, 
     callout.setWeight(QFont::Medium);
     heading->setFont(callout);
     heading->setFullText(title(source));
-    titleLine->addWidget(heading, 1);
+    titleLine->addWidget(heading);
     QLabel *lines = Labels::caption(QStringLiteral("L") + QString::number(source.lineStart) + QStringLiteral("-")
                                         + QString::number(source.lineEnd),
                                     this);
     lines->setObjectName(QStringLiteral("sourceLines"));
     titleLine->addWidget(lines);
-    titleLine->addStretch();
+    titleLine->addStretch(1);
 
     // Workspace and view model outlive every page, so the buttons may hold them.
     Workspace *workspace = &context.workspace;
