@@ -346,9 +346,11 @@ QCoro::Task<> LauncherViewModel::searchAIFiles()
     try {
         if (!co_await saveAISettingsBeforeActionIfNeeded(*scope))
             co_return;
+        const QString groupID = m_aiSelectedGroupID;
         const QList<ProjectFileSearchResult> results = co_await m_controlClient.searchAIFiles(
-            scope->profile, m_aiFileSearchQuery, m_aiSelectedGroupID, m_aiFileSearchExtension, m_config);
-        if (!isCurrent(*scope))
+            scope->profile, m_aiFileSearchQuery, groupID, m_aiFileSearchExtension, m_config);
+        // Hits of a project that is no longer the chosen one are not offered.
+        if (!isCurrent(*scope) || groupID != m_aiSelectedGroupID)
             co_return;
         setAiFileSearchResults(results);
     } catch (const std::exception &error) {

@@ -68,6 +68,7 @@ const QHash<QString, Mapping> &mappings()
         {"person.crop.circle.badge.questionmark", {"avatar-default", QStyle::SP_MessageBoxQuestion}},
         {"plus", {"list-add", QStyle::SP_FileDialogNewFolder}},
         {"plus.circle.fill", {"list-add", QStyle::SP_FileDialogNewFolder}},
+        {"clear", {"edit-clear", QStyle::SP_DialogResetButton}},
         {"terminal", {"utilities-terminal", QStyle::SP_ComputerIcon}},
         {"terminal.fill", {"utilities-terminal", QStyle::SP_ComputerIcon}},
         {"wand.and.stars", {"tools-wizard", QStyle::SP_DialogApplyButton}},

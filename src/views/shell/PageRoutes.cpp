@@ -2,6 +2,7 @@
 
 #include "PageContext.h"
 #include "PlaceholderPage.h"
+#include "views/ai/AIPlaceholderView.h"
 #include "views/projects/ProjectSyncView.h"
 #include "views/projects/SecurityStatusView.h"
 
@@ -35,7 +36,8 @@ constexpr std::array<Route, 12> routes{{
     {SidebarItem::security, "SecurityStatusView",
      [](const PageContext &c, QWidget *p) -> QWidget * { return new SecurityStatusView(c, p); }},
     {SidebarItem::logs, "LogsView", nullptr},
-    {SidebarItem::ai, "AIPlaceholderView", nullptr},
+    {SidebarItem::ai, "AIPlaceholderView",
+     [](const PageContext &c, QWidget *p) -> QWidget * { return new AIPlaceholderView(c, p); }},
 }};
 
 const Route &routeOf(SidebarItem item)
