@@ -78,15 +78,33 @@ private slots:
 
     void longPathIsCutToOneLine()
     {
-        ElidedLabel label(1);
-        label.setText(QStringLiteral("/Users/pellan/Library/Application Support/Quillmesh/runtime/profiles/pellan/"
-                                     "config/device_identity.json"));
-        const QStringList lines = label.linesFor(200);
+        NetworkPageRig rig;
+        DeviceSummary summary = DeviceSummary::empty();
+        summary.configPath = QStringLiteral("/Users/pellan/Library/Application Support/Quillmesh/runtime/profiles/"
+                                            "pellan/config/") + QString(200, u'x') + QStringLiteral("/device.json");
+        summary.deviceFingerprint = QString(300, u'f');
+        rig->setDeviceSummary(summary);
+        auto page = rig.open<DeviceManagementView>();
+        page->resize(700, 500);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        auto *path = control<ElidedLabel>(page.get(), QStringLiteral("deviceConfigPath"));
+        QVERIFY(path);
+        // It takes the rest of the button row, not more, and draws one elided line.
+        QVERIFY(path->width() > 100);
+        QVERIFY(path->geometry().right() < page->width());
+        const QStringList lines = path->linesFor(path->width());
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines.first().endsWith(QChar(0x2026)));
-        QCOMPARE(label.heightForWidth(200), label.fontMetrics().lineSpacing());
         // The whole text stays the label's text.
-        QVERIFY(label.text().endsWith(QStringLiteral("device_identity.json")));
+        QCOMPARE(path->text(), summary.configPath);
+
+        // A long identifier breaks into lines within the row instead.
+        auto *fingerprint = control<ElidedLabel>(page.get(), QStringLiteral("fingerprintValue"));
+        QVERIFY(fingerprint->width() > 100);
+        QVERIFY(fingerprint->geometry().right() < page->width());
+        QVERIFY(fingerprint->linesFor(fingerprint->width()).size() > 1);
+        QCOMPARE(fingerprint->linesFor(fingerprint->width()).join(QString()), summary.deviceFingerprint);
     }
 
     void saveSendsTheNameAsTyped()

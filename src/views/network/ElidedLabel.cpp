@@ -10,7 +10,8 @@ ElidedLabel::ElidedLabel(int maxLines, QWidget *parent)
     , m_maxLines(maxLines)
 {
     setTextFormat(Qt::PlainText);
-    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Grows into the row and shrinks below its text, which it then breaks or elides.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }
