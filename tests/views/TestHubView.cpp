@@ -268,6 +268,24 @@ private slots:
                              + " --log-level INFO"});
     }
 
+    // The user leaves while the jobs run: they finish into the view model alone.
+    void leavingWhileJobsRun()
+    {
+        NetworkViewModelFixture::LoopbackHubs hubs;
+        NetworkPageRig rig;
+        rig.answer(QStringLiteral("hub discover"), {{"hubs", QJsonArray{}}}, 0.5);
+        const QString address = hubs.expand(QStringLiteral("127.0.0.1:{L1}"));
+        rig->setDiscoveredHubs({hub(address)});
+        auto page = rig.open<HubView>();
+        QTest::mouseClick(control<QPushButton>(page.get(), QStringLiteral("discoverHubsButton")), Qt::LeftButton);
+        QTest::mouseClick(hubRows(page.get()).value(0)->findChild<QPushButton *>(QStringLiteral("useHubButton")),
+                          Qt::LeftButton);
+        page.release()->deleteLater();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig->isDiscoveringHubs(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig->hubProbeMessage(), QStringLiteral("Hub 可达"), 30000);
+        QVERIFY(rig->discoveredHubs().isEmpty());
+    }
+
     void profileSection_data()
     {
         QTest::addColumn<bool>("selected");

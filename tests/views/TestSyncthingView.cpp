@@ -379,6 +379,18 @@ private slots:
                                                         "http://127.0.0.1:8384 --timeout-seconds 2.0 --api-key k"));
     }
 
+    void leavingWhileTheTestRuns()
+    {
+        NetworkPageRig rig;
+        rig.answer(QStringLiteral("syncthing test"), {{"status", QJsonObject{{"state", "connected"}}}}, 0.5);
+        rig.answer(QStringLiteral("security status"), {});
+        auto page = rig.open<SyncthingView>();
+        QTest::mouseClick(control<QPushButton>(page.get(), QStringLiteral("testSyncthingButton")), Qt::LeftButton);
+        page.release()->deleteLater();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig->isSyncthingTesting(), 30000);
+        QCOMPARE(rig->syncthingTestMessage(), QStringLiteral("已连接"));
+    }
+
     void withoutProfileTheJobsRunNothing()
     {
         NetworkPageRig rig(false);

@@ -4,11 +4,8 @@
 #include <QWidget>
 
 struct PageContext;
-class LauncherCard;
 class LauncherViewModel;
-class QLineEdit;
 class QVBoxLayout;
-class QWidget;
 
 // Administration of the Hub on this machine: its status, the administrator's
 // registration or login and token, storage counts, and the guarded destruction of its
