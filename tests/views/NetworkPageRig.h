@@ -9,6 +9,7 @@
 #include "views/shell/PageContext.h"
 
 #include <QJsonObject>
+#include <QLabel>
 #include <QTest>
 #include <QWidget>
 
@@ -66,6 +67,13 @@ T *control(QWidget *page, const QString &objectName)
     if (!found)
         qWarning("no control named %s", qPrintable(objectName));
     return found;
+}
+
+// The text of the label of that name.
+inline QString labelText(QWidget *page, const QString &objectName)
+{
+    auto *label = control<QLabel>(page, objectName);
+    return label ? label->text() : QStringLiteral("<missing>");
 }
 
 // Shown on the page, whether or not the page itself is on screen.

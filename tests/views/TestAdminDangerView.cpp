@@ -32,12 +32,6 @@ QJsonObject adminJson(bool authenticated, bool initialized = true)
                        {"admin_username", "admin"},      {"denied_reason", ""},       {"status", storage}};
 }
 
-QString labelText(QWidget *page, const QString &name)
-{
-    auto *label = control<QLabel>(page, name);
-    return label ? label->text() : QStringLiteral("<missing>");
-}
-
 void click(QWidget *page, const QString &name)
 {
     QTest::mouseClick(control<QPushButton>(page, name), Qt::LeftButton);

@@ -32,12 +32,6 @@ QColor textColour(QWidget *label)
     return label->palette().color(QPalette::WindowText);
 }
 
-QString labelText(QWidget *page, const QString &name)
-{
-    auto *label = control<QLabel>(page, name);
-    return label ? label->text() : QStringLiteral("<missing>");
-}
-
 } // namespace
 
 // Receives what the page would open in the browser.
