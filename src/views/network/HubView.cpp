@@ -61,9 +61,9 @@ public:
         text->addWidget(detail);
         row->addLayout(text);
         row->addStretch();
-        m_current = new IconLabel(QStringLiteral("当前"), QStringLiteral("checkmark.circle.fill"), this);
+        m_current = new IconLabel(QStringLiteral("当前"), QStringLiteral("checkmark.circle.fill"),
+                                  DesignSystem::Tone::green, this);
         m_current->setObjectName(QStringLiteral("currentMark"));
-        m_current->setTone(DesignSystem::Tone::green);
         m_use = Buttons::labeled(QStringLiteral("使用"), QStringLiteral("arrow.right.circle"), this);
         m_use->setObjectName(QStringLiteral("useHubButton"));
         row->addWidget(m_current);

@@ -1,26 +1,26 @@
 #include "IconLabel.h"
 
-#include "views/components/IconProvider.h"
+#include "views/components/StatusIcon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 
-IconLabel::IconLabel(const QString &text, const QString &systemImage, QWidget *parent)
+IconLabel::IconLabel(const QString &text, const QString &systemImage, DesignSystem::Tone tone, QWidget *parent)
     : QWidget(parent)
+    , m_systemImage(systemImage)
+    , m_tone(tone)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(5);
-    m_icon = new QLabel(this);
-    m_icon->setObjectName(QStringLiteral("iconLabelIcon"));
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("iconLabelText"));
     m_text->setTextFormat(Qt::PlainText);
     m_text->setText(text);
-    row->addWidget(m_icon, 0, Qt::AlignVCenter);
     row->addWidget(m_text, 0, Qt::AlignVCenter);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    setSystemImage(systemImage);
+    refreshIcon();
+    setTone(tone);
 }
 
 void IconLabel::setText(const QString &text)
@@ -35,16 +35,15 @@ QString IconLabel::text() const
 
 void IconLabel::setSystemImage(const QString &systemImage)
 {
-    if (systemImage == m_systemImage && !m_icon->pixmap().isNull())
-        return;
     m_systemImage = systemImage;
-    refreshIcon();
+    m_icon->set(m_systemImage, m_tone);
 }
 
 void IconLabel::setTone(DesignSystem::Tone tone)
 {
+    m_tone = tone;
     DesignSystem::setForeground(m_text, tone);
-    DesignSystem::setForeground(m_icon, tone);
+    m_icon->set(m_systemImage, m_tone);
 }
 
 void IconLabel::setTextFont(const QFont &font)
@@ -53,8 +52,12 @@ void IconLabel::setTextFont(const QFont &font)
     refreshIcon();
 }
 
+// The symbol's column is as wide as a line of the text, so it grows with a headline.
 void IconLabel::refreshIcon()
 {
-    const int side = QFontMetrics(m_text->font()).height();
-    m_icon->setPixmap(IconProvider::icon(m_systemImage).pixmap(side, side));
+    delete m_icon;
+    m_icon = new StatusIcon(QFontMetrics(m_text->font()).height(), this);
+    m_icon->setObjectName(QStringLiteral("iconLabelIcon"));
+    m_icon->set(m_systemImage, m_tone);
+    static_cast<QHBoxLayout *>(layout())->insertWidget(0, m_icon, 0, Qt::AlignVCenter);
 }

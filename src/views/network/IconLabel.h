@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QLabel;
+class StatusIcon;
 
 // A text with a symbol in front, both in one tone: a state mark or a small heading.
 class IconLabel final : public QWidget
@@ -13,7 +14,7 @@ class IconLabel final : public QWidget
     Q_OBJECT
 
 public:
-    IconLabel(const QString &text, const QString &systemImage, QWidget *parent = nullptr);
+    IconLabel(const QString &text, const QString &systemImage, DesignSystem::Tone tone, QWidget *parent = nullptr);
 
     void setText(const QString &text);
     void setSystemImage(const QString &systemImage);
@@ -26,7 +27,8 @@ public:
 private:
     void refreshIcon();
 
-    QLabel *m_icon;
+    StatusIcon *m_icon = nullptr;
     QLabel *m_text;
     QString m_systemImage;
+    DesignSystem::Tone m_tone;
 };

@@ -170,7 +170,8 @@ QGroupBox *SyncthingView::apiSection()
     // How to get a key.
     auto *howTo = new QVBoxLayout;
     howTo->setSpacing(4);
-    auto *howToTitle = new IconLabel(QStringLiteral("如何获取 API Key"), QStringLiteral("key"), box);
+    auto *howToTitle =
+        new IconLabel(QStringLiteral("如何获取 API Key"), QStringLiteral("key"), DesignSystem::Tone::secondary, box);
     howToTitle->setObjectName(QStringLiteral("howToTitle"));
     QFont subheadline = DesignSystem::bodyFont();
     subheadline.setWeight(QFont::DemiBold);
@@ -227,7 +228,7 @@ QGroupBox *SyncthingView::statusSection()
     QVBoxLayout *content = nullptr;
     QGroupBox *box = groupBox(QStringLiteral("连接状态"), QStringLiteral("statusSection"), this, 10, &content);
 
-    auto *badge = new IconLabel(QString(), QString(), box);
+    auto *badge = new IconLabel(QString(), QStringLiteral("exclamationmark.triangle.fill"), DesignSystem::Tone::orange, box);
     badge->setObjectName(QStringLiteral("syncthingStateBadge"));
     badge->setTextFont(DesignSystem::headlineFont());
     content->addWidget(badge);
