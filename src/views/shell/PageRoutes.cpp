@@ -3,6 +3,10 @@
 #include "PageContext.h"
 #include "PlaceholderPage.h"
 #include "views/ai/AIPlaceholderView.h"
+#include "views/network/AdminDangerView.h"
+#include "views/network/DeviceManagementView.h"
+#include "views/network/HubView.h"
+#include "views/network/SyncthingView.h"
 #include "views/projects/ProjectSyncView.h"
 #include "views/projects/SecurityStatusView.h"
 
@@ -27,10 +31,13 @@ constexpr std::array<Route, 12> routes{{
     {SidebarItem::profiles, "ProfilesView", nullptr},
     {SidebarItem::install, "InstallWizardView", nullptr},
     {SidebarItem::environment, "EnvironmentView", nullptr},
-    {SidebarItem::hub, "HubView", nullptr},
-    {SidebarItem::devices, "DeviceManagementView", nullptr},
-    {SidebarItem::admin, "AdminDangerView", nullptr},
-    {SidebarItem::syncthing, "SyncthingView", nullptr},
+    {SidebarItem::hub, "HubView", [](const PageContext &c, QWidget *p) -> QWidget * { return new HubView(c, p); }},
+    {SidebarItem::devices, "DeviceManagementView",
+     [](const PageContext &c, QWidget *p) -> QWidget * { return new DeviceManagementView(c, p); }},
+    {SidebarItem::admin, "AdminDangerView",
+     [](const PageContext &c, QWidget *p) -> QWidget * { return new AdminDangerView(c, p); }},
+    {SidebarItem::syncthing, "SyncthingView",
+     [](const PageContext &c, QWidget *p) -> QWidget * { return new SyncthingView(c, p); }},
     {SidebarItem::sync, "ProjectSyncView",
      [](const PageContext &c, QWidget *p) -> QWidget * { return new ProjectSyncView(c, p); }},
     {SidebarItem::security, "SecurityStatusView",
