@@ -57,10 +57,10 @@ Lens<T> field(Source *source, const Record &(Source::*get)() const, void (Source
 
 // Runs update now and on each of the signals, for as long as context lives.
 template <typename Source>
-void watch(QObject *context, Source *source, std::initializer_list<void (Source::*)()> signals,
+void watch(QObject *context, Source *source, std::initializer_list<void (Source::*)()> changeSignals,
            const std::function<void()> &update)
 {
-    for (auto signal : signals)
+    for (auto signal : changeSignals)
         QObject::connect(source, signal, context, update);
     update();
 }

@@ -2,6 +2,9 @@
 
 #include "PageContext.h"
 #include "PlaceholderPage.h"
+#include "views/status/LogsView.h"
+#include "views/status/OverviewView.h"
+#include "views/status/ProfilesView.h"
 
 #include <array>
 
@@ -20,8 +23,10 @@ struct Route
 
 // One row per sidebar item, in sidebar order.
 constexpr std::array<Route, 12> routes{{
-    {SidebarItem::overview, "OverviewView", nullptr},
-    {SidebarItem::profiles, "ProfilesView", nullptr},
+    {SidebarItem::overview, "OverviewView",
+     [](const PageContext &c, QWidget *p) -> QWidget * { return new OverviewView(c, p); }},
+    {SidebarItem::profiles, "ProfilesView",
+     [](const PageContext &c, QWidget *p) -> QWidget * { return new ProfilesView(c, p); }},
     {SidebarItem::install, "InstallWizardView", nullptr},
     {SidebarItem::environment, "EnvironmentView", nullptr},
     {SidebarItem::hub, "HubView", nullptr},
@@ -30,7 +35,7 @@ constexpr std::array<Route, 12> routes{{
     {SidebarItem::syncthing, "SyncthingView", nullptr},
     {SidebarItem::sync, "ProjectSyncView", nullptr},
     {SidebarItem::security, "SecurityStatusView", nullptr},
-    {SidebarItem::logs, "LogsView", nullptr},
+    {SidebarItem::logs, "LogsView", [](const PageContext &c, QWidget *p) -> QWidget * { return new LogsView(c, p); }},
     {SidebarItem::ai, "AIPlaceholderView", nullptr},
 }};
 
