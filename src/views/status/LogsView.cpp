@@ -26,11 +26,11 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <QTextLayout>
 #include <QUuid>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -63,12 +63,84 @@ QFont lineFont()
     return font;
 }
 
-QTextOption wrapping()
+// Breaks a line to a width: at the last blank before the edge, or anywhere in a word
+// wider than the line; blanks at a line's end hang past it. Advances are summed per
+// character from a cache, so measuring a captured line never shapes it; painting breaks
+// the same way, so a row is always as tall as its lines.
+class LineWrapper final
 {
-    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    return option;
-}
+public:
+    explicit LineWrapper(const QFont &font)
+        : m_metrics(font)
+    {
+    }
+
+    // Where each visual line after the first begins.
+    QList<qsizetype> breaks(QStringView text, qreal width) const
+    {
+        QList<qsizetype> starts;
+        qreal x = 0;
+        qsizetype lineStart = 0;
+        qsizetype afterBlank = -1; // where a line may start after the last blank
+        qreal xAfterBlank = 0;
+        for (qsizetype i = 0; i < text.size();) {
+            const char32_t code = QChar::isHighSurrogate(text[i].unicode()) && i + 1 < text.size()
+                                      ? QChar::surrogateToUcs4(text[i], text[i + 1])
+                                      : char32_t(text[i].unicode());
+            const qsizetype length = code > 0xffff ? 2 : 1;
+            const qreal advance = advanceOf(code);
+            const bool blank = code == u' ';
+            if (!blank && x + advance > width && i > lineStart) {
+                if (afterBlank > lineStart) {
+                    lineStart = afterBlank;
+                    x -= xAfterBlank;
+                } else {
+                    lineStart = i;
+                    x = 0;
+                }
+                starts.append(lineStart);
+                afterBlank = -1;
+            }
+            x += advance;
+            if (blank) {
+                afterBlank = i + length;
+                xAfterBlank = x;
+            }
+            i += length;
+        }
+        return starts;
+    }
+
+    const QFontMetricsF &metrics() const { return m_metrics; }
+
+private:
+    qreal advanceOf(char32_t code) const
+    {
+        if (code < m_ascii.size()) {
+            qreal &known = m_ascii[code];
+            if (known < 0)
+                known = measured(code);
+            return known;
+        }
+        auto found = m_others.constFind(code);
+        if (found == m_others.cend())
+            found = m_others.insert(code, measured(code));
+        return *found;
+    }
+
+    qreal measured(char32_t code) const { return m_metrics.horizontalAdvance(QString::fromUcs4(&code, 1)); }
+
+    QFontMetricsF m_metrics;
+    mutable std::array<qreal, 128> m_ascii = filled();
+    mutable QHash<char32_t, qreal> m_others;
+
+    static std::array<qreal, 128> filled()
+    {
+        std::array<qreal, 128> values;
+        values.fill(-1);
+        return values;
+    }
+};
 
 // A log row: the tag in its colour, then the line in a monospaced font, wrapped to the
 // list's width. Heights are kept per entry and width, so a new line is measured once.
@@ -80,7 +152,8 @@ public:
         , m_view(view)
         , m_tagFont(captionFont())
         , m_textFont(lineFont())
-        , m_lineHeight(std::max(QFontMetrics(m_textFont).height(), QFontMetrics(m_tagFont).height()))
+        , m_wrapper(m_textFont)
+        , m_lineHeight(int(std::ceil(std::max(m_wrapper.metrics().height(), QFontMetricsF(m_tagFont).height()))))
     {
     }
 
@@ -93,8 +166,10 @@ public:
         }
         const QUuid id = index.data(LogListModel::idRole).toUuid();
         auto known = m_heights.constFind(id);
-        if (known == m_heights.cend())
-            known = m_heights.insert(id, measure(index.data(Qt::DisplayRole).toString(), width));
+        if (known == m_heights.cend()) {
+            const qsizetype lines = m_wrapper.breaks(index.data(Qt::DisplayRole).toString(), width).size() + 1;
+            known = m_heights.insert(id, int(lines) * m_lineHeight);
+        }
         return {width + tagWidth + tagGap, *known + rowSpacing};
     }
 
@@ -125,36 +200,31 @@ public:
         painter->setPen(selected ? textColor : tagColor);
         painter->drawText(QRect(row.left(), row.top(), tagWidth, m_lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
                           index.data(LogListModel::tagRole).toString());
+
         painter->setFont(m_textFont);
         painter->setPen(textColor);
-        const QRectF text(row.left() + tagWidth + tagGap, row.top(), row.width() - tagWidth - tagGap, row.height());
-        painter->drawText(text, index.data(Qt::DisplayRole).toString(), wrapping());
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const int left = row.left() + tagWidth + tagGap;
+        const int width = row.width() - tagWidth - tagGap;
+        QList<qsizetype> starts = m_wrapper.breaks(text, width);
+        starts.prepend(0);
+        for (qsizetype line = 0; line < starts.size(); ++line) {
+            const qsizetype from = starts[line];
+            const qsizetype to = line + 1 < starts.size() ? starts[line + 1] : text.size();
+            const QRect box(left, row.top() + int(line) * m_lineHeight, width, m_lineHeight);
+            painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                              text.mid(from, to - from));
+        }
         painter->restore();
     }
 
 private:
     int textWidth() const { return std::max(1, m_view->viewport()->width() - tagWidth - tagGap); }
 
-    int measure(const QString &text, int width) const
-    {
-        const QFontMetrics metrics(m_textFont);
-        if (metrics.horizontalAdvance(text) <= width)
-            return m_lineHeight;
-        QTextLayout layout(text, m_textFont);
-        layout.setTextOption(wrapping());
-        layout.beginLayout();
-        qreal height = 0;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            height += line.height();
-        }
-        layout.endLayout();
-        return std::max(m_lineHeight, int(std::ceil(height)));
-    }
-
     QListView *m_view;
     QFont m_tagFont;
     QFont m_textFont;
+    LineWrapper m_wrapper;
     int m_lineHeight;
     mutable QHash<QUuid, int> m_heights;
     mutable int m_measuredWidth = -1;
