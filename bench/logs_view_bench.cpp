@@ -155,8 +155,9 @@ int main(int argc, char **argv)
         longestWithPage = std::max(longestWithPage, withPage.longestGapMs);
         longestWithout = std::max(longestWithout, without.longestGapMs);
         ratios.push_back(double(withPage.wallMs) / double(without.wallMs));
-        std::printf("pair %d: with page %lld ms, without %lld ms, ratio %.2f\n", pair + 1, withPage.wallMs,
-                    without.wallMs, ratios.back());
+        std::printf("pair %d: with page %lld ms (longest gap %lld ms), without %lld ms (%lld ms), ratio %.2f\n",
+                    pair + 1, withPage.wallMs, withPage.longestGapMs, without.wallMs, without.longestGapMs,
+                    ratios.back());
     }
 
     std::printf("lines per run: %lld, pairs: %d\n", lines, pairs);

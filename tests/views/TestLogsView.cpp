@@ -327,6 +327,23 @@ private slots:
         const LogEntry &oldest = page.controller().entryAt(0);
         QCOMPARE(model->index(0, 0).data().toString(), oldest.text);
     }
+
+    // A page that goes mid-flood leaves the controller capturing on its own.
+    void pageMayGoDuringAFlood()
+    {
+        FakeControlProgram fake;
+        ViewModelFixture vm(projectConfig());
+        RecordingWorkspace workspace;
+        auto *page = new LogsView(PageContext{vm.viewModel(), workspace});
+        page->show();
+        FakeClientRun client;
+        ChatProcessController &controller = *vm->processController();
+        QVERIFY(client.start(controller, {QJsonObject{{"flood", 20000}, {"batch", 64}}}));
+        QTRY_VERIFY(controller.entryCount() > 100);
+        page->deleteLater();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), runTimeoutMs);
+        QCOMPARE(controller.entryCount(), ChatProcessController::maxEntries);
+    }
 };
 
 QTEST_MAIN(TestLogsView)

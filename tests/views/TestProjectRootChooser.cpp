@@ -150,6 +150,28 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(commandLines(fake).contains(QStringLiteral("profile list")), 30000);
         PageTesting::waitUntilQuiet(fake);
     }
+
+    // The reload and the save's follow-up belong to the view model: leaving the page
+    // neither waits for nor breaks them.
+    void pageMayGoWhileItsJobsRun_data() { pages_data(); }
+    void pageMayGoWhileItsJobsRun()
+    {
+        QFETCH(QString, page);
+        FakeControlProgram fake;
+        fake.answer("profile list", reply(profilesReply({"ovelin"})));
+        ViewModelFixture vm(startingConfig());
+        vm->setConfig(startingConfig());
+        RecordingWorkspace workspace;
+        QWidget *view = pageNamed(page, {vm.viewModel(), workspace}).release();
+        FakeClientRun project;
+        workspace.chooserAnswers = {project.root()};
+
+        chooseButton(view)->click();
+        view->deleteLater();
+        QTRY_VERIFY_WITH_TIMEOUT(vm->selectedProfile().has_value(), 30000);
+        PageTesting::waitUntilQuiet(fake);
+        QCOMPARE(vm->selectedProfile()->profile, QStringLiteral("ovelin"));
+    }
 };
 
 QTEST_MAIN(TestProjectRootChooser)
