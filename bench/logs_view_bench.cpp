@@ -26,14 +26,24 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
 namespace {
 
+// CPU time of the calling (main) thread, in milliseconds: less swayed by a busy machine.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 struct Run
 {
     qint64 wallMs = 0;
+    double cpuMs = 0;
     qint64 longestGapMs = 0;
     bool complete = false; // every line captured and, with the page, the newest one shown last
 };
@@ -62,6 +72,7 @@ Run flood(ChatProcessController &controller, const QString &root, qint64 lines, 
             loop.quit();
     });
 
+    const double cpuBefore = threadCpuMs();
     QElapsedTimer clock;
     clock.start();
     sinceTick.start();
@@ -93,6 +104,7 @@ Run flood(ChatProcessController &controller, const QString &root, qint64 lines, 
         run.complete = true;
     }
     run.wallMs = std::max<qint64>(1, clock.elapsed());
+    run.cpuMs = threadCpuMs() - cpuBefore;
     ticker.stop();
     run.complete = run.complete && appended == lines;
     return run;
@@ -133,6 +145,7 @@ int main(int argc, char **argv)
     flood(controller, root, lines, nullptr); // warms the interpreter's caches
 
     std::vector<double> ratios;
+    std::vector<double> cpuRatios;
     qint64 longestWithPage = 0;
     qint64 longestWithout = 0;
     bool complete = true;
@@ -155,6 +168,7 @@ int main(int argc, char **argv)
         longestWithPage = std::max(longestWithPage, withPage.longestGapMs);
         longestWithout = std::max(longestWithout, without.longestGapMs);
         ratios.push_back(double(withPage.wallMs) / double(without.wallMs));
+        cpuRatios.push_back(withPage.cpuMs / std::max(1.0, without.cpuMs));
         std::printf("pair %d: with page %lld ms (longest gap %lld ms), without %lld ms (%lld ms), ratio %.2f\n",
                     pair + 1, withPage.wallMs, withPage.longestGapMs, without.wallMs, without.longestGapMs,
                     ratios.back());
@@ -162,6 +176,7 @@ int main(int argc, char **argv)
 
     std::printf("lines per run: %lld, pairs: %d\n", lines, pairs);
     std::printf("longest 10 ms timer gap: %lld ms with the page, %lld ms without\n", longestWithPage, longestWithout);
+    std::printf("main-thread CPU with the page over without (median): %.2f\n", median(cpuRatios));
     std::printf("page ended on the newest line: %s\n", complete ? "yes" : "NO");
     std::printf("ratio: %.2f\n", median(ratios));
     return complete ? 0 : 1;

@@ -24,7 +24,7 @@ public:
         idRole,
     };
 
-    static constexpr int batchIntervalMs = 33;
+    static constexpr int batchIntervalMs = 50;
 
     explicit LogListModel(ChatProcessController *controller, QObject *parent = nullptr);
 

@@ -175,16 +175,19 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QStyleOptionViewItem background = option;
-        initStyleOption(&background, index);
-        background.text.clear();
-        const QWidget *widget = option.widget;
-        QStyle *style = widget ? widget->style() : QApplication::style();
         const QRect row = option.rect.adjusted(0, 0, 0, -rowSpacing);
-        background.rect = row;
-        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
-
         const bool selected = option.state & QStyle::State_Selected;
+        // Only a selected row has a ground of its own; the rest stay on the list's tint.
+        if (selected || (option.state & QStyle::State_HasFocus)) {
+            QStyleOptionViewItem background = option;
+            initStyleOption(&background, index);
+            background.text.clear();
+            background.rect = row;
+            const QWidget *widget = option.widget;
+            QStyle *style = widget ? widget->style() : QApplication::style();
+            style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+        }
+
         const QPalette &palette = option.palette;
         QColor tagColor;
         if (index.data(LogListModel::streamRole).toString() == u"stderr")
