@@ -65,7 +65,7 @@ const QHash<QString, Mapping> &mappings()
         {"person.badge.key", {"dialog-password", QStyle::SP_DialogOkButton}},
         {"person.badge.plus", {"list-add-user", QStyle::SP_FileDialogNewFolder}},
         {"person.crop.circle.fill", {"avatar-default", QStyle::SP_DirHomeIcon}},
-        {"person.crop.circle.badge.questionmark", {"avatar-default", QStyle::SP_MessageBoxQuestion}},
+        {"person.crop.circle.badge.questionmark", {"dialog-question", QStyle::SP_MessageBoxQuestion}},
         {"plus", {"list-add", QStyle::SP_FileDialogNewFolder}},
         {"plus.circle.fill", {"list-add", QStyle::SP_FileDialogNewFolder}},
         {"clear", {"edit-clear", QStyle::SP_DialogResetButton}},

@@ -2,6 +2,7 @@
 
 #include "DesignSystem.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QString>
 
@@ -50,6 +51,20 @@ inline QLabel *title(const QString &text = QString(), QWidget *parent = nullptr,
     QLabel *label = plain(text, parent);
     label->setFont(DesignSystem::titleFont(level));
     return label;
+}
+
+// Wraps, showing at most that many lines.
+inline void limitLines(QLabel *label, int lines)
+{
+    label->setWordWrap(true);
+    label->setMaximumHeight(QFontMetrics(label->font()).lineSpacing() * lines);
+}
+
+// One line, cut at the edge of its container rather than widening it.
+inline void singleLine(QLabel *label)
+{
+    label->setWordWrap(false);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
 } // namespace Labels

@@ -9,6 +9,9 @@
 #include "views/network/SyncthingView.h"
 #include "views/projects/ProjectSyncView.h"
 #include "views/projects/SecurityStatusView.h"
+#include "views/status/LogsView.h"
+#include "views/status/OverviewView.h"
+#include "views/status/ProfilesView.h"
 
 #include <array>
 
@@ -27,8 +30,10 @@ struct Route
 
 // One row per sidebar item, in sidebar order.
 constexpr std::array<Route, 12> routes{{
-    {SidebarItem::overview, "OverviewView", nullptr},
-    {SidebarItem::profiles, "ProfilesView", nullptr},
+    {SidebarItem::overview, "OverviewView",
+     [](const PageContext &c, QWidget *p) -> QWidget * { return new OverviewView(c, p); }},
+    {SidebarItem::profiles, "ProfilesView",
+     [](const PageContext &c, QWidget *p) -> QWidget * { return new ProfilesView(c, p); }},
     {SidebarItem::install, "InstallWizardView", nullptr},
     {SidebarItem::environment, "EnvironmentView", nullptr},
     {SidebarItem::hub, "HubView", [](const PageContext &c, QWidget *p) -> QWidget * { return new HubView(c, p); }},
@@ -42,7 +47,7 @@ constexpr std::array<Route, 12> routes{{
      [](const PageContext &c, QWidget *p) -> QWidget * { return new ProjectSyncView(c, p); }},
     {SidebarItem::security, "SecurityStatusView",
      [](const PageContext &c, QWidget *p) -> QWidget * { return new SecurityStatusView(c, p); }},
-    {SidebarItem::logs, "LogsView", nullptr},
+    {SidebarItem::logs, "LogsView", [](const PageContext &c, QWidget *p) -> QWidget * { return new LogsView(c, p); }},
     {SidebarItem::ai, "AIPlaceholderView",
      [](const PageContext &c, QWidget *p) -> QWidget * { return new AIPlaceholderView(c, p); }},
 }};
