@@ -177,7 +177,7 @@ private slots:
         AIPageRig rig;
         SyncOverview item = Records::syncItem(QStringLiteral("g1"));
         if (withGroup)
-            item.group = GroupInfo{QStringLiteral("g1"), QStringLiteral("组名")};
+            item.group = GroupInfo{QStringLiteral("g1"), QStringLiteral("组名"), std::nullopt};
         if (withProject) {
             ProjectInfo project;
             project.name = QStringLiteral("项目名");

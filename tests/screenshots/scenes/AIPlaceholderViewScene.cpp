@@ -105,6 +105,7 @@ const ScreenshotScene::Registration aiScene{{
                         okReply("conversations", QJsonArray{conversation("conv-install", "如何在新机器上安装？"),
                                                             conversation("conv-sync", "")}));
         },
+    .configure = {},
     .fill =
         [](LauncherViewModel &vm, QWidget &) {
             vm.setAiSelectedConversationID(QStringLiteral("conv-install"));
