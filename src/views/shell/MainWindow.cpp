@@ -16,7 +16,34 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+namespace {
+
+// Rows of one height with their titles in one column, whatever sizes the theme has of
+// each icon.
+class SidebarDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->decorationSize = QSize(18, 18);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), 28));
+        return size;
+    }
+};
+
+} // namespace
 
 MainWindow::MainWindow(LauncherViewModel &viewModel, Workspace &workspace, const QString &selectionRaw,
                        QWidget *parent)
@@ -124,7 +151,7 @@ void MainWindow::buildSplitView()
     m_sidebar = new QListWidget(m_split);
     m_sidebar->setObjectName(QStringLiteral("sidebar"));
     m_sidebar->setIconSize(QSize(18, 18));
-    m_sidebar->setSpacing(1);
+    m_sidebar->setItemDelegate(new SidebarDelegate(m_sidebar));
     m_sidebar->setFrameShape(QFrame::NoFrame);
     m_sidebar->setSelectionMode(QAbstractItemView::SingleSelection);
     for (SidebarItem item : SidebarItems::allCases()) {
