@@ -24,4 +24,14 @@ QToolButton *iconOnly(const QString &systemImage, const QString &help, QWidget *
     return button;
 }
 
+void makeProminent(QPushButton *button)
+{
+    QPalette palette = button->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Button, palette.color(group, QPalette::Highlight));
+        palette.setColor(group, QPalette::ButtonText, palette.color(group, QPalette::HighlightedText));
+    }
+    button->setPalette(palette);
+}
+
 } // namespace Buttons

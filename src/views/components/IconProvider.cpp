@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QStyle>
 
@@ -111,6 +112,30 @@ QIcon icon(const QString &systemImage)
     if (found == mappings().cend())
         return standard;
     return QIcon::fromTheme(QString::fromLatin1(found->themeName), standard);
+}
+
+QPixmap tintedPixmap(const QString &systemImage, int side, const QColor &color)
+{
+    // A one-colour shape keeps its inner marks (the cross, the exclamation mark) when
+    // painted over; a full-colour icon would turn into a plain disc.
+    QIcon shape;
+    const QString name = themeName(systemImage);
+    if (!name.isEmpty()) {
+        const QString symbolic = name.endsWith(QLatin1String("-symbolic")) ? name : name + QLatin1String("-symbolic");
+        // The pre-rendered "<name>-symbolic.symbolic.png" first: it needs no SVG plugin, and
+        // a missing "-symbolic" name falls back to the full-colour icon without the suffix.
+        for (const QString &candidate : {symbolic + QLatin1String(".symbolic"), symbolic}) {
+            shape = QIcon::fromTheme(candidate);
+            if (!shape.isNull())
+                break;
+        }
+    }
+    QPixmap pixmap = (shape.isNull() ? icon(systemImage) : shape).pixmap(side, side);
+    QPainter tint(&pixmap);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(pixmap.rect(), color);
+    tint.end();
+    return pixmap;
 }
 
 } // namespace IconProvider

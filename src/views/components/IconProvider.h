@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
+#include <QPixmap>
 #include <QString>
 
 // Icons by the names the pages use (the platform symbol names): each maps to a
@@ -9,6 +11,8 @@
 namespace IconProvider {
 
 QIcon icon(const QString &systemImage);
+// The icon at this size painted in one colour, as a template image is.
+QPixmap tintedPixmap(const QString &systemImage, int side, const QColor &color);
 // The theme name a symbol maps to; empty for an unknown symbol.
 QString themeName(const QString &systemImage);
 

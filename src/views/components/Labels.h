@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesignSystem.h"
+#include "IconProvider.h"
 
 #include <QLabel>
 #include <QString>
@@ -50,6 +51,26 @@ inline QLabel *title(const QString &text = QString(), QWidget *parent = nullptr,
     QLabel *label = plain(text, parent);
     label->setFont(DesignSystem::titleFont(level));
     return label;
+}
+
+// A status icon in one of the design system's colours, centred in a column this wide.
+inline QLabel *icon(const QString &systemImage, DesignSystem::Tone tone, int width, QWidget *parent = nullptr)
+{
+    auto *label = new QLabel(parent);
+    const int side = qMin(width, 18);
+    label->setPixmap(IconProvider::tintedPixmap(systemImage, side, DesignSystem::color(tone, label->palette())));
+    label->setFixedSize(width, side);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+// Wraps the label's text onto at most this many lines; the rest is cut off, so a long
+// path never pushes the page wider or taller.
+inline void limitLines(QLabel *label, int lines)
+{
+    label->setWordWrap(true);
+    label->setMaximumHeight(label->fontMetrics().lineSpacing() * lines + label->contentsMargins().top()
+                            + label->contentsMargins().bottom());
 }
 
 } // namespace Labels

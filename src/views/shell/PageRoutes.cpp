@@ -2,6 +2,9 @@
 
 #include "PageContext.h"
 #include "PlaceholderPage.h"
+#include "views/setup/EnvironmentView.h"
+#include "views/setup/InstallWizardView.h"
+#include "views/setup/OnboardingView.h"
 
 #include <array>
 
@@ -22,8 +25,10 @@ struct Route
 constexpr std::array<Route, 12> routes{{
     {SidebarItem::overview, "OverviewView", nullptr},
     {SidebarItem::profiles, "ProfilesView", nullptr},
-    {SidebarItem::install, "InstallWizardView", nullptr},
-    {SidebarItem::environment, "EnvironmentView", nullptr},
+    {SidebarItem::install, "InstallWizardView",
+     [](const PageContext &c, QWidget *p) -> QWidget * { return new InstallWizardView(c, false, p); }},
+    {SidebarItem::environment, "EnvironmentView",
+     [](const PageContext &c, QWidget *p) -> QWidget * { return new EnvironmentView(c, p); }},
     {SidebarItem::hub, "HubView", nullptr},
     {SidebarItem::devices, "DeviceManagementView", nullptr},
     {SidebarItem::admin, "AdminDangerView", nullptr},
@@ -54,9 +59,9 @@ QWidget *createPage(SidebarItem item, const PageContext &context, QWidget *paren
     return new PlaceholderPage(pageName(item), SidebarItems::title(item), parent);
 }
 
-QWidget *createOnboarding(const PageContext &, QWidget *parent)
+QWidget *createOnboarding(const PageContext &context, QWidget *parent)
 {
-    return new PlaceholderPage(QStringLiteral("OnboardingView"), QStringLiteral("欢迎使用 Vantorel 工作台"), parent);
+    return new OnboardingView(context, parent);
 }
 
 } // namespace PageRoutes
