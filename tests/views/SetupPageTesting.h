@@ -52,7 +52,7 @@ inline QString labelText(const QObject *parent, const char *name)
 // run that should not happen would have shown up by then.
 inline void settleRuns(const FakeControlProgram &fake)
 {
-    fake.waitUntilQuiet(600, 60000);
+    fake.waitUntilQuiet(1000, 60000);
 }
 
 // A page shown on its own over the view model, with a recording desktop seam.

@@ -76,6 +76,8 @@ private slots:
         QCOMPARE(rowNames(find(page.get(), "checksList")), QStringList{"checksEmpty"});
         QCOMPARE(labelText(page.get(), "checksEmpty"), QStringLiteral("尚未运行环境检查。"));
 
+        if (withRoot)
+            QTRY_VERIFY_WITH_TIMEOUT(vm->environmentReport().has_value(), 60000);
         settleRuns(fake);
         if (!withRoot) {
             // A check without a root fails at once; the page keeps showing nothing.

@@ -439,6 +439,9 @@ private slots:
         InstallWizardView page(PageContext{vm.viewModel(), workspace}, false);
         QCOMPARE(runsOf(fake, "environment verify") + runsOf(fake, "environment manual-commands"), 0);
         page.show();
+        QTRY_VERIFY_WITH_TIMEOUT(runsOf(fake, "environment verify") >= verifies
+                                     && runsOf(fake, "environment manual-commands") >= loads,
+                                 60000);
         settleRuns(fake);
         QCOMPARE(runsOf(fake, "environment verify"), verifies);
         QCOMPARE(runsOf(fake, "environment manual-commands"), loads);
@@ -446,6 +449,9 @@ private slots:
         // Showing the same page again starts nothing more.
         page.hide();
         page.show();
+        QTRY_VERIFY_WITH_TIMEOUT(runsOf(fake, "environment verify") >= verifies
+                                     && runsOf(fake, "environment manual-commands") >= loads,
+                                 60000);
         settleRuns(fake);
         QCOMPARE(runsOf(fake, "environment verify"), verifies);
         QCOMPARE(runsOf(fake, "environment manual-commands"), loads);
@@ -641,6 +647,7 @@ private slots:
         QVERIFY(box);
         page->widget.release()->deleteLater();
         QTRY_VERIFY(box.isNull());
+        QTRY_COMPARE_WITH_TIMEOUT(runsOf(fake, "environment manual-commands"), 1, 60000);
         settleRuns(fake);
         QCOMPARE(runsOf(fake, "environment bootstrap"), 0);
         QCOMPARE(runsOf(fake, "environment manual-commands"), 1);

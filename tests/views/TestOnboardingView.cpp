@@ -165,6 +165,7 @@ private slots:
         vm->setBootstrapResult(result({step("a")}, {command("t", "c")}));
         for (int showing = 1; showing <= 2; ++showing) {
             Screen screen(vm);
+            QTRY_COMPARE_WITH_TIMEOUT(runsOf(fake, "environment manual-commands"), showing, 60000);
             settleRuns(fake);
             QCOMPARE(runsOf(fake, "environment verify"), showing);
             QCOMPARE(runsOf(fake, "environment manual-commands"), showing);
@@ -175,11 +176,23 @@ private slots:
         settleRuns(fake);
     }
 
-    // From the window: the onboarding screen ends with the wizard's finish button, and the
-    // split view follows.
-    void finishingLeavesTheScreen()
+    // From the window, both ways into the workbench: the automatic set-up against the fake
+    // project and then its finish button, or the manual mode's own button.
+    void bothRoadsIntoTheWorkbench_data()
     {
+        QTest::addColumn<bool>("automatic");
+        QTest::newRow("automatic set-up") << true;
+        QTest::newRow("manual commands") << false;
+    }
+
+    void bothRoadsIntoTheWorkbench()
+    {
+        QFETCH(bool, automatic);
         FakeControlProgram fake;
+        fake.answer("environment check", reply(ok({{"report", reportJson("ok")}})));
+        fake.answer("environment manual-commands", reply(commandsReply({"python3 -m venv .venv"})));
+        fake.answer("environment bootstrap",
+                    reply(ok({{"status", "done"}, {"steps", QJsonArray{stepJson("venv"), stepJson("client")}}})));
         ViewModelFixture vm(firstRun(root()));
         RecordingWorkspace workspace;
         MainWindow window(vm.viewModel(), workspace);
@@ -188,11 +201,23 @@ private slots:
         QPointer<QWidget> screen = window.currentScreen();
         QCOMPARE(screen->objectName(), QStringLiteral("OnboardingView"));
         settleRuns(fake);
-        QVERIFY(screen);
-        auto *finish = find<QPushButton>(screen, "finishButton");
-        QVERIFY(finish);
-        finish->click();
+
+        if (automatic) {
+            find<QPushButton>(screen, "bootstrapButton")->click();
+            find<QPushButton>(screen, "confirmBootstrapButton")->click();
+            QTRY_COMPARE_WITH_TIMEOUT(vm->statusMessage(), QStringLiteral("自动配置已完成"), 60000);
+            QCOMPARE(runsOf(fake, "environment bootstrap"), 1);
+            QCOMPARE(rowNames(find(screen, "stepsList")), QStringList({"InstallStepRow", "divider", "InstallStepRow"}));
+            QCOMPARE(find<StatusBadge>(screen, "onboardingStatusBadge")->label(), QStringLiteral("已完成"));
+            find<QPushButton>(screen, "finishButton")->click();
+        } else {
+            emit find<QComboBox>(screen, "modePicker")->activated(1);
+            QTRY_COMPARE(labelText(screen, "commandText"), QStringLiteral("python3 -m venv .venv"));
+            find<QPushButton>(screen, "manualFinishButton")->click();
+            QCOMPARE(runsOf(fake, "environment bootstrap"), 0);
+        }
         QVERIFY(!window.isShowingOnboarding());
+        QVERIFY(vm.savedConfig().hasCompletedOnboarding);
         QTRY_VERIFY(screen.isNull());
         settleRuns(fake);
     }
