@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -205,9 +206,11 @@ public:
 constexpr int logMinimumHeight = 160;
 constexpr int logMaximumHeight = 260;
 
+} // namespace
+
 // The log's scroll area: as tall as its entries, between 160 and 260 points, on a quiet
 // rounded background.
-class LogArea final : public QWidget
+class InstallWizardView::LogArea final : public QWidget
 {
 public:
     explicit LogArea(QWidget *parent)
@@ -231,19 +234,22 @@ public:
         list->setAlignment(Qt::AlignTop);
         m_scroll->setWidget(m_content);
         layout->addWidget(m_scroll);
-        setMinimumHeight(logMinimumHeight);
-        setMaximumHeight(logMaximumHeight);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        fit();
     }
 
     QWidget *content() const { return m_content; }
 
-    QSize sizeHint() const override
+    // As tall as the entries need at the current width, within the bounds; the page
+    // around it then never squeezes it.
+    void fit()
     {
-        const int width = qMax(m_scroll->viewport()->width(), 200);
-        const int wanted = m_content->layout()->hasHeightForWidth() ? m_content->layout()->heightForWidth(width)
-                                                                    : m_content->sizeHint().height();
-        return {width, qBound(logMinimumHeight, wanted, logMaximumHeight)};
+        const int width = m_scroll->viewport()->width() > 0 ? m_scroll->viewport()->width() : 600;
+        QLayout *list = m_content->layout();
+        const int wanted = list->hasHeightForWidth() ? list->totalHeightForWidth(width) : list->totalSizeHint().height();
+        const int height = qBound(logMinimumHeight, wanted, logMaximumHeight);
+        if (minimumHeight() != height || maximumHeight() != height)
+            setFixedHeight(height);
     }
 
 protected:
@@ -251,8 +257,8 @@ protected:
     {
         QWidget::resizeEvent(event);
         // Wrapped entries grow taller as the page gets narrower.
-        if (sizeHint().height() != height())
-            updateGeometry();
+        if (event->size().width() != event->oldSize().width())
+            fit();
     }
 
     void paintEvent(QPaintEvent *) override
@@ -268,8 +274,6 @@ private:
     QScrollArea *m_scroll;
     QWidget *m_content;
 };
-
-} // namespace
 
 InstallWizardView::InstallWizardView(const PageContext &context, bool isOnboarding, QWidget *parent)
     : QWidget(parent)
@@ -478,8 +482,8 @@ LauncherCard *InstallWizardView::buildLogs()
     header->addStretch();
     header->addWidget(m_copyLogs);
     m_logCard->contentLayout()->addLayout(header);
-    auto *area = new LogArea(m_logCard);
-    m_logArea = area;
+    m_logArea = new LogArea(m_logCard);
+    auto *area = m_logArea;
     m_logList = area->content();
     m_logCard->addWidget(area);
     return m_logCard;
@@ -607,9 +611,14 @@ void InstallWizardView::updateResult()
         m_copyLogs->setEnabled(!result.logs.isEmpty());
         QLayout *layout = m_logList->layout();
         PageLayout::clearRows(layout);
-        for (const BootstrapLogEntry &entry : result.logs)
-            layout->addWidget(new BootstrapLogRow(entry, m_logList));
-        m_logArea->updateGeometry();
+        for (const BootstrapLogEntry &entry : result.logs) {
+            auto *row = new BootstrapLogRow(entry, m_logList);
+            layout->addWidget(row);
+            // Shown now rather than from the layout's queued call, so that the area's
+            // height counts it.
+            row->show();
+        }
+        m_logArea->fit();
     }
 
     if (!m_listsShown || result.copyableCommands != m_shownCommands) {

@@ -39,6 +39,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    class LogArea;
+
     QWidget *buildHeader();
     LauncherCard *buildSummary();
     LauncherCard *buildAutomaticControls();
@@ -74,7 +76,7 @@ private:
     QLabel *m_logCount = nullptr;
     QPushButton *m_copyLogs = nullptr;
     QWidget *m_logList = nullptr;
-    QWidget *m_logArea = nullptr;
+    LogArea *m_logArea = nullptr;
     QWidget *m_commandList = nullptr;
 
     // What the lists show, so that they are rebuilt only when their records change.

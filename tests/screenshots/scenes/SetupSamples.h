@@ -50,7 +50,8 @@ inline void showWholePage(QWidget &window)
             continue;
         QWidget *content = scroll->widget();
         const int width = scroll->viewport()->width();
-        const int wanted = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
+        const int wanted = qMax(content->sizeHint().height(),
+                                content->hasHeightForWidth() ? content->heightForWidth(width) : 0);
         // A few points to spare, so that no scroll bar is left for rounding.
         const int extra = wanted - scroll->viewport()->height() + 4;
         if (extra > 0)
