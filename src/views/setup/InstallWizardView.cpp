@@ -46,7 +46,7 @@ QFont monospacedCaptionFont()
     return font;
 }
 
-QHBoxLayout *row(int spacing = -1)
+QHBoxLayout *hbox(int spacing = -1)
 {
     auto *layout = new QHBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
@@ -55,7 +55,7 @@ QHBoxLayout *row(int spacing = -1)
     return layout;
 }
 
-QVBoxLayout *column(int spacing)
+QVBoxLayout *vbox(int spacing)
 {
     auto *layout = new QVBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
@@ -108,8 +108,8 @@ public:
         const StepLook look = stepLook(step.status);
         layout->addWidget(Labels::icon(QString::fromLatin1(look.systemImage), look.tone, 22, this), 0, Qt::AlignTop);
 
-        QVBoxLayout *text = column(4);
-        QHBoxLayout *heading = row();
+        QVBoxLayout *text = vbox(4);
+        QHBoxLayout *heading = hbox();
         QLabel *title = Labels::headline(step.title, this);
         title->setObjectName(QStringLiteral("stepTitle"));
         heading->addWidget(title);
@@ -142,9 +142,9 @@ public:
         : QWidget(parent)
     {
         setObjectName(QStringLiteral("BootstrapLogRow"));
-        QVBoxLayout *layout = column(4);
+        QVBoxLayout *layout = vbox(4);
         setLayout(layout);
-        QHBoxLayout *heading = row();
+        QHBoxLayout *heading = hbox();
         auto *badge = new StatusBadge(entry.level.toUpper(),
                                       entry.level == u"error" ? QStringLiteral("failed") : QStringLiteral("done"), this);
         badge->setObjectName(QStringLiteral("logLevel"));
@@ -179,9 +179,9 @@ public:
         : QWidget(parent)
     {
         setObjectName(QStringLiteral("CopyableCommandRow"));
-        QHBoxLayout *layout = row(12);
+        QHBoxLayout *layout = hbox(12);
         setLayout(layout);
-        QVBoxLayout *text = column(4);
+        QVBoxLayout *text = vbox(4);
         QLabel *title = Labels::caption(command.title, this);
         title->setObjectName(QStringLiteral("commandTitle"));
         QFont titleFont = title->font();
@@ -331,9 +331,9 @@ QWidget *InstallWizardView::buildHeader()
 {
     auto *header = new QWidget(this);
     header->setObjectName(QStringLiteral("wizardHeader"));
-    QHBoxLayout *layout = row();
+    QHBoxLayout *layout = hbox();
     header->setLayout(layout);
-    QVBoxLayout *titles = column(4);
+    QVBoxLayout *titles = vbox(4);
     titles->addWidget(Labels::title(QStringLiteral("安装工作台"), header, 2));
     titles->addWidget(Labels::secondary(QStringLiteral("面向首次启动和环境修复，保留手动 Bash/Python 模式。"), header));
     layout->addLayout(titles);
@@ -395,7 +395,7 @@ LauncherCard *InstallWizardView::buildSummary()
     grid->setColumnStretch(1, 1);
     card->contentLayout()->addLayout(grid);
 
-    QHBoxLayout *buttons = row();
+    QHBoxLayout *buttons = hbox();
     QPushButton *choose =
         Buttons::labeled(QStringLiteral("选择 Python"), QStringLiteral("chevron.left.forwardslash.chevron.right"), card);
     choose->setObjectName(QStringLiteral("choosePythonButton"));
@@ -429,7 +429,7 @@ LauncherCard *InstallWizardView::buildAutomaticControls()
     card->addWidget(m_verifyClient);
 
     LauncherViewModel *vm = &m_viewModel;
-    QHBoxLayout *buttons = row();
+    QHBoxLayout *buttons = hbox();
     QPushButton *check = Buttons::labeled(QStringLiteral("检查 Python"), QStringLiteral("waveform.path.ecg"), card);
     check->setObjectName(QStringLiteral("checkPythonButton"));
     connect(check, &QPushButton::clicked, this, [vm] { vm->verifyEnvironmentBootstrap(); });
@@ -462,7 +462,7 @@ LauncherCard *InstallWizardView::buildSteps()
     m_stepsCard->setObjectName(QStringLiteral("stepsCard"));
     m_stepsList = new QWidget(m_stepsCard);
     m_stepsList->setObjectName(QStringLiteral("stepsList"));
-    m_stepsList->setLayout(column(10));
+    m_stepsList->setLayout(vbox(10));
     m_stepsCard->addWidget(m_stepsList);
     return m_stepsCard;
 }
@@ -471,7 +471,7 @@ LauncherCard *InstallWizardView::buildLogs()
 {
     m_logCard = new LauncherCard(QStringLiteral("执行日志"), QStringLiteral("terminal"), this);
     m_logCard->setObjectName(QStringLiteral("logCard"));
-    QHBoxLayout *header = row();
+    QHBoxLayout *header = hbox();
     m_logCount = Labels::secondary(QString(), m_logCard);
     m_logCount->setObjectName(QStringLiteral("logCount"));
     m_copyLogs = Buttons::labeled(QStringLiteral("复制日志"), QStringLiteral("doc.on.doc"), m_logCard);
@@ -493,7 +493,7 @@ LauncherCard *InstallWizardView::buildManualCommands()
 {
     m_manualCard = new LauncherCard(QStringLiteral("手动 Bash / Python 命令"), QStringLiteral("terminal.fill"), this);
     m_manualCard->setObjectName(QStringLiteral("manualCard"));
-    QHBoxLayout *header = row();
+    QHBoxLayout *header = hbox();
     QLabel *intro = Labels::secondary(QStringLiteral("按顺序复制执行，也可以继续使用脚本启动 Hub 和客户端。"), m_manualCard);
     intro->setWordWrap(true);
     header->addWidget(intro, 1);
@@ -506,7 +506,7 @@ LauncherCard *InstallWizardView::buildManualCommands()
 
     m_commandList = new QWidget(m_manualCard);
     m_commandList->setObjectName(QStringLiteral("commandList"));
-    m_commandList->setLayout(column(10));
+    m_commandList->setLayout(vbox(10));
     m_manualCard->addWidget(m_commandList);
 
     QPushButton *finish =
