@@ -8,7 +8,8 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
 echo "== sanitizer build"
-scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVANTOREL_SANITIZE=ON
+scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVANTOREL_SANITIZE=ON \
+    -DVANTOREL_BUILD_BENCH=OFF
 (cd build-sanitize && ctest --output-on-failure --parallel "$jobs" --label-exclude bench)
 
 echo "== fuzz run"

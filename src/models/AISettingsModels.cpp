@@ -1,5 +1,7 @@
 #include "AISettingsModels.h"
 
+#include "support/LabelTable.h"
+
 #include <QUrl>
 
 #include <array>
@@ -25,4 +27,11 @@ QString AISettings::providerLocation() const
             return local;
     }
     return QStringLiteral("远程");
+}
+
+QString AISettings::providerLabel(const QString &providerType)
+{
+    return LabelTable::label(providerType,
+                             {{"ollama", "Ollama"}, {"lm_studio", "LM Studio"}, {"openai_compatible", "OpenAI-compatible"}},
+                             QStringLiteral("未选择"));
 }

@@ -29,6 +29,8 @@ struct AISettings
 
     // "本地", "远程" or "未知": where the provider runs, judged from its type and base URL.
     QString providerLocation() const;
+    // "Ollama", "LM Studio", "OpenAI-compatible", or "未选择" for any other type.
+    static QString providerLabel(const QString &providerType);
 
     bool operator==(const AISettings &) const = default;
     static constexpr auto fields()

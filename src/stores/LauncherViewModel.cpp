@@ -58,6 +58,9 @@ LauncherViewModel::LauncherViewModel(const QString &configPath, QObject *parent)
     // for the old one finds itself stale and drops its results. Connected first, so that
     // every other reaction to the selection already sees the new generation.
     connect(this, &LauncherViewModel::selectedProfileChanged, this, &LauncherViewModel::followSelectedProfileName);
+    // A found or chosen file belongs to the project it was searched in: a file summary must
+    // never send a file of another project or profile.
+    connect(this, &LauncherViewModel::aiSelectedGroupIDChanged, this, &LauncherViewModel::forgetAIFileChoice);
 
     // The two computed properties announce a change only when their value changed.
     m_announcedShouldShowOnboarding = shouldShowOnboarding();
@@ -109,6 +112,13 @@ void LauncherViewModel::followSelectedProfileName()
         return;
     m_generationProfileName = std::move(name);
     ++m_profileGeneration;
+    forgetAIFileChoice();
+}
+
+void LauncherViewModel::forgetAIFileChoice()
+{
+    setAiSelectedFile(std::nullopt);
+    setAiFileSearchResults({});
 }
 
 void LauncherViewModel::announceComputedChanges()

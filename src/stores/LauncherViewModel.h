@@ -250,6 +250,7 @@ private:
     bool stillApplies(const std::optional<ProfileScope> &scope) const { return !scope || isCurrent(*scope); }
     void saveConfigIgnoringErrors();
     void followSelectedProfileName();
+    void forgetAIFileChoice();
     void announceComputedChanges();
 
     // Launch and Hub resolution.

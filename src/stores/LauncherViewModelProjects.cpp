@@ -4,7 +4,6 @@
 
 #include "LauncherViewModel.h"
 
-#include "support/LabelTable.h"
 #include "support/UserFacingError.h"
 
 #include <QDateTime>
@@ -25,13 +24,6 @@ std::optional<QString> nonEmpty(const std::optional<QString> &text)
 QString pendingText(const AISettings &settings, const QString &lmStudioText, const QString &plainText)
 {
     return settings.providerType == u"lm_studio" && settings.autoLoadLocalModel ? lmStudioText : plainText;
-}
-
-QString providerLabel(const QString &providerType)
-{
-    return LabelTable::label(providerType,
-                             {{"ollama", "Ollama"}, {"lm_studio", "LM Studio"}, {"openai_compatible", "OpenAI-compatible"}},
-                             QStringLiteral("未选择"));
 }
 
 QString citation(const AIRAGSource &source)
@@ -346,9 +338,11 @@ QCoro::Task<> LauncherViewModel::searchAIFiles()
     try {
         if (!co_await saveAISettingsBeforeActionIfNeeded(*scope))
             co_return;
+        const QString groupID = m_aiSelectedGroupID;
         const QList<ProjectFileSearchResult> results = co_await m_controlClient.searchAIFiles(
-            scope->profile, m_aiFileSearchQuery, m_aiSelectedGroupID, m_aiFileSearchExtension, m_config);
-        if (!isCurrent(*scope))
+            scope->profile, m_aiFileSearchQuery, groupID, m_aiFileSearchExtension, m_config);
+        // Hits of a project that is no longer the chosen one are not offered.
+        if (!isCurrent(*scope) || groupID != m_aiSelectedGroupID)
             co_return;
         setAiFileSearchResults(results);
     } catch (const std::exception &error) {
@@ -374,7 +368,7 @@ QCoro::Task<> LauncherViewModel::summarizeAISelectedFile()
             co_return;
         setAiSummary(result.summary);
         setAiErrorMessage(QString());
-        setLastAIFileSummary(LastAIFileSummary{providerLabel(m_aiSettings.providerType), m_aiSettings.providerType,
+        setLastAIFileSummary(LastAIFileSummary{AISettings::providerLabel(m_aiSettings.providerType), m_aiSettings.providerType,
                                                m_aiSettings.providerLocation(), file.fileName, file.relativePath,
                                                QDateTime::currentMSecsSinceEpoch() / 1000.0});
         co_await loadSecurityStatus(*scope);

@@ -533,6 +533,58 @@ private slots:
         QCOMPARE(rig.takeRuns(), runs);
         QCOMPARE(ProjectActionRig::lines(rig.digest()), ProjectActionRig::lines(ProjectActionRig::changed(before, changes)));
     }
+
+    // A found or chosen file belongs to one project of one profile: changing either
+    // forgets it, so a file summary can never send a file of another project.
+    void fileChoiceBelongsToOneProject_data()
+    {
+        QTest::addColumn<Prepare>("change");
+        QTest::addColumn<bool>("kept");
+
+        QTest::newRow("another project") << project("g2") << false;
+        QTest::newRow("no project") << project(QString()) << false;
+        QTest::newRow("another profile") << Prepare([](LauncherViewModel &vm) {
+            ProfileSummary bob;
+            bob.profile = QStringLiteral("bob");
+            vm.setSelectedProfile(bob);
+        }) << false;
+        QTest::newRow("the same profile's refreshed record") << Prepare([](LauncherViewModel &vm) {
+            ProfileSummary alice = *vm.selectedProfile();
+            alice.displayName = QStringLiteral("Alice");
+            vm.setSelectedProfile(alice);
+        }) << true;
+        QTest::newRow("the same project again") << project("g1") << true;
+    }
+
+    void fileChoiceBelongsToOneProject()
+    {
+        QFETCH(Prepare, change);
+        QFETCH(bool, kept);
+
+        ProjectActionRig rig;
+        all({project("g1"), chosenFile,
+             [](LauncherViewModel &vm) { vm.setAiFileSearchResults({Records::fileHit(QStringLiteral("f7"))}); }})(rig.vm());
+        change(rig.vm());
+        QCOMPARE(rig.vm().aiSelectedFile().has_value(), kept);
+        QCOMPARE(rig.vm().aiFileSearchResults().size(), kept ? 1 : 0);
+    }
+
+    // Hits that arrive after the project changed are another project's: not listed.
+    void fileSearchForALeftProject()
+    {
+        ProjectActionRig rig;
+        rig.answer({{"ai search-files", QJsonObject{{"json", QJsonObject{{"ok", true}, {"results", fileHits({"a1"})}}},
+                                                    {"sleep", 0.3}}}});
+        project("g1")(rig.vm());
+        QCoro::Task<> running = rig.vm().searchAIFiles();
+        QStringList runs;
+        QTRY_VERIFY((runs += rig.takeRuns()).size() == 2);
+        QVERIFY(runs.last().startsWith(u"ai search-files"));
+        project("g2")(rig.vm());
+        TestSupport::await(std::move(running));
+        QVERIFY(rig.vm().aiFileSearchResults().isEmpty());
+        QVERIFY(!rig.vm().isAIWorking());
+    }
 };
 
 QTEST_MAIN(TestLauncherViewModelAI)

@@ -10,15 +10,12 @@
 #include "support/DecodingError.h"
 #include "support/UserFacingError.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <type_traits>
 
@@ -109,28 +106,6 @@ public:
     }
 
     bool logExists() const { return QFile::exists(logPath()); }
-
-    // Runs the event loop until no new run has arrived for quietMs (or limitMs have
-    // passed): the jobs in flight have ended, and one that should not start would have.
-    void waitUntilQuiet(int quietMs = 700, int limitMs = 15000) const
-    {
-        QElapsedTimer total;
-        total.start();
-        qsizetype seen = -1;
-        QElapsedTimer quiet;
-        quiet.start();
-        while (total.elapsed() < limitMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(10);
-            const qsizetype count = runs().size();
-            if (count != seen) {
-                seen = count;
-                quiet.restart();
-            } else if (quiet.elapsed() > quietMs) {
-                break;
-            }
-        }
-    }
 
 private:
     void writeScript() const

@@ -3,6 +3,7 @@
 // What the tests of the set-up pages share: finding a page's widgets by name, waiting
 // until the fake control program has gone quiet, and records to put into the view model.
 
+#include "PageTesting.h"
 #include "stores/ViewModelTesting.h"
 #include "views/shell/PageContext.h"
 #include "RecordingWorkspace.h"
@@ -52,7 +53,7 @@ inline QString labelText(const QObject *parent, const char *name)
 // run that should not happen would have shown up by then.
 inline void settleRuns(const FakeControlProgram &fake)
 {
-    fake.waitUntilQuiet(1000, 60000);
+    PageTesting::waitUntilQuiet(fake);
 }
 
 // A page shown on its own over the view model, with a recording desktop seam.

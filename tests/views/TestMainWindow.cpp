@@ -49,6 +49,19 @@ GlobalLauncherConfig idleConfig()
     return config;
 }
 
+// Waits until the fake has started no run for a while, so that every job has ended before
+// the test's view model goes (in the program it outlives them all).
+void waitUntilQuiet(const FakeControlProgram &fake)
+{
+    qsizetype seen = -1;
+    for (int quietTurns = 0; quietTurns < 8;) {
+        QTest::qWait(100);
+        const qsizetype runs = fake.runs().size();
+        quietTurns = runs == seen ? quietTurns + 1 : 0;
+        seen = runs;
+    }
+}
+
 int indexOf(const QStringList &lines, const QString &prefix, int from = 0)
 {
     for (int i = from; i < lines.size(); ++i) {
@@ -270,6 +283,7 @@ private slots:
             indexOf(lines, QStringLiteral("launcher get"),
                     indexOf(lines, QStringLiteral("launcher get"), indexOf(lines, QStringLiteral("launcher get")) + 1) + 1);
         QVERIFY2(firstManual >= 0 && firstManual < thirdLauncher, qPrintable(lines.join(u'\n')));
+        waitUntilQuiet(fake);
     }
 
     void menu()
@@ -313,7 +327,7 @@ private slots:
             }
         }
         // Let the last jobs end behind the last pages.
-        QTest::qWait(1500);
+        waitUntilQuiet(fake);
         settleEvents();
         QVERIFY(!window.isShowingOnboarding());
         QCOMPARE(window.currentScreen()->objectName(), PageRoutes::pageName(items.last()));

@@ -2,6 +2,7 @@
 
 #include "IconProvider.h"
 
+#include <QPalette>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -10,6 +11,19 @@ namespace Buttons {
 QPushButton *labeled(const QString &text, const QString &systemImage, QWidget *parent)
 {
     auto *button = new QPushButton(IconProvider::icon(systemImage), text, parent);
+    return button;
+}
+
+QPushButton *prominent(const QString &text, const QString &systemImage, QWidget *parent)
+{
+    QPushButton *button = labeled(text, systemImage, parent);
+    QPalette palette = button->palette();
+    // A disabled one keeps the plain look, so that it reads as unavailable.
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Button, palette.color(group, QPalette::Highlight));
+        palette.setColor(group, QPalette::ButtonText, palette.color(group, QPalette::HighlightedText));
+    }
+    button->setPalette(palette);
     return button;
 }
 
@@ -22,16 +36,6 @@ QToolButton *iconOnly(const QString &systemImage, const QString &help, QWidget *
     button->setToolTip(help.toHtmlEscaped());
     button->setAccessibleName(help);
     return button;
-}
-
-void makeProminent(QPushButton *button)
-{
-    QPalette palette = button->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Button, palette.color(group, QPalette::Highlight));
-        palette.setColor(group, QPalette::ButtonText, palette.color(group, QPalette::HighlightedText));
-    }
-    button->setPalette(palette);
 }
 
 } // namespace Buttons

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QHash>
-#include <QPainter>
+#include <QImage>
 #include <QStandardPaths>
 #include <QStyle>
 
@@ -58,16 +58,17 @@ const QHash<QString, Mapping> &mappings()
         {"folder.badge.questionmark", {"folder", QStyle::SP_DirIcon}},
         {"magnifyingglass", {"edit-find", QStyle::SP_FileDialogContentsView}},
         {"trash", {"user-trash", QStyle::SP_TrashIcon}},
-        {"eye", {"view-visible", QStyle::SP_DialogYesButton}},
-        {"eye.slash", {"view-hidden", QStyle::SP_DialogNoButton}},
+        {"eye", {"view-reveal-symbolic", QStyle::SP_DialogYesButton}},
+        {"eye.slash", {"view-conceal-symbolic", QStyle::SP_DialogNoButton}},
         {"key", {"dialog-password", QStyle::SP_DialogOkButton}},
         {"key.fill", {"dialog-password", QStyle::SP_DialogOkButton}},
         {"person.badge.key", {"dialog-password", QStyle::SP_DialogOkButton}},
         {"person.badge.plus", {"list-add-user", QStyle::SP_FileDialogNewFolder}},
         {"person.crop.circle.fill", {"avatar-default", QStyle::SP_DirHomeIcon}},
-        {"person.crop.circle.badge.questionmark", {"avatar-default", QStyle::SP_MessageBoxQuestion}},
+        {"person.crop.circle.badge.questionmark", {"dialog-question", QStyle::SP_MessageBoxQuestion}},
         {"plus", {"list-add", QStyle::SP_FileDialogNewFolder}},
         {"plus.circle.fill", {"list-add", QStyle::SP_FileDialogNewFolder}},
+        {"clear", {"edit-clear", QStyle::SP_DialogResetButton}},
         {"terminal", {"utilities-terminal", QStyle::SP_ComputerIcon}},
         {"terminal.fill", {"utilities-terminal", QStyle::SP_ComputerIcon}},
         {"wand.and.stars", {"tools-wizard", QStyle::SP_DialogApplyButton}},
@@ -114,28 +115,21 @@ QIcon icon(const QString &systemImage)
     return QIcon::fromTheme(QString::fromLatin1(found->themeName), standard);
 }
 
-QPixmap tintedPixmap(const QString &systemImage, int side, const QColor &color)
+QPixmap tinted(const QString &systemImage, int side, const QColor &color)
 {
-    // A one-colour shape keeps its inner marks (the cross, the exclamation mark) when
-    // painted over; a full-colour icon would turn into a plain disc.
-    QIcon shape;
-    const QString name = themeName(systemImage);
-    if (!name.isEmpty()) {
-        const QString symbolic = name.endsWith(QLatin1String("-symbolic")) ? name : name + QLatin1String("-symbolic");
-        // The pre-rendered "<name>-symbolic.symbolic.png" first: it needs no SVG plugin, and
-        // a missing "-symbolic" name falls back to the full-colour icon without the suffix.
-        for (const QString &candidate : {symbolic + QLatin1String(".symbolic"), symbolic}) {
-            shape = QIcon::fromTheme(candidate);
-            if (!shape.isNull())
-                break;
+    // The colour takes the icon's shading (darker where the icon is dark), so that a
+    // clock's hands or a folder's tab still show; the shape keeps its own alpha.
+    QImage image = icon(systemImage).pixmap(side, side).toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = line[x];
+            const qreal shade = 0.55 + 0.45 * (qGray(pixel) / 255.0);
+            line[x] = qRgba(int(color.red() * shade), int(color.green() * shade), int(color.blue() * shade),
+                            qAlpha(pixel));
         }
     }
-    QPixmap pixmap = (shape.isNull() ? icon(systemImage) : shape).pixmap(side, side);
-    QPainter tint(&pixmap);
-    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    tint.fillRect(pixmap.rect(), color);
-    tint.end();
-    return pixmap;
+    return QPixmap::fromImage(image);
 }
 
 } // namespace IconProvider

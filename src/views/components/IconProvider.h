@@ -11,8 +11,8 @@
 namespace IconProvider {
 
 QIcon icon(const QString &systemImage);
-// The icon at this size painted in one colour, as a template image is.
-QPixmap tintedPixmap(const QString &systemImage, int side, const QColor &color);
+// The icon as a one-colour shape, for status icons drawn in a status colour.
+QPixmap tinted(const QString &systemImage, int side, const QColor &color);
 // The theme name a symbol maps to; empty for an unknown symbol.
 QString themeName(const QString &systemImage);
 

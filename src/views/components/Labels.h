@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DesignSystem.h"
-#include "IconProvider.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QString>
 
@@ -53,24 +53,18 @@ inline QLabel *title(const QString &text = QString(), QWidget *parent = nullptr,
     return label;
 }
 
-// A status icon in one of the design system's colours, centred in a column this wide.
-inline QLabel *icon(const QString &systemImage, DesignSystem::Tone tone, int width, QWidget *parent = nullptr)
-{
-    auto *label = new QLabel(parent);
-    const int side = qMin(width, 18);
-    label->setPixmap(IconProvider::tintedPixmap(systemImage, side, DesignSystem::color(tone, label->palette())));
-    label->setFixedSize(width, side);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
-// Wraps the label's text onto at most this many lines; the rest is cut off, so a long
-// path never pushes the page wider or taller.
+// Wraps, showing at most that many lines.
 inline void limitLines(QLabel *label, int lines)
 {
     label->setWordWrap(true);
-    label->setMaximumHeight(label->fontMetrics().lineSpacing() * lines + label->contentsMargins().top()
-                            + label->contentsMargins().bottom());
+    label->setMaximumHeight(QFontMetrics(label->font()).lineSpacing() * lines);
+}
+
+// One line, cut at the edge of its container rather than widening it.
+inline void singleLine(QLabel *label)
+{
+    label->setWordWrap(false);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
 } // namespace Labels

@@ -22,21 +22,29 @@ LauncherCard::LauncherCard(const QString &title, const QString &systemImage, QWi
 
     auto *heading = new QHBoxLayout;
     heading->setSpacing(6);
-    auto *icon = new QLabel(this);
-    const int side = QFontMetrics(headlineFont()).height();
-    icon->setPixmap(IconProvider::icon(systemImage).pixmap(side, side));
-    auto *text = new QLabel(title, this);
-    text->setObjectName(QStringLiteral("cardTitle"));
-    text->setTextFormat(Qt::PlainText);
-    text->setFont(headlineFont());
-    heading->addWidget(icon);
-    heading->addWidget(text);
+    // A section of a form has a title only.
+    if (!systemImage.isEmpty()) {
+        auto *icon = new QLabel(this);
+        const int side = QFontMetrics(headlineFont()).height();
+        icon->setPixmap(IconProvider::icon(systemImage).pixmap(side, side));
+        heading->addWidget(icon);
+    }
+    m_title = new QLabel(title, this);
+    m_title->setObjectName(QStringLiteral("cardTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setFont(headlineFont());
+    heading->addWidget(m_title);
     heading->addStretch();
     outer->addLayout(heading);
 
     m_content = new QVBoxLayout;
     m_content->setSpacing(Spacing::row);
     outer->addLayout(m_content);
+}
+
+void LauncherCard::setTitle(const QString &title)
+{
+    m_title->setText(title);
 }
 
 void LauncherCard::addWidget(QWidget *widget)

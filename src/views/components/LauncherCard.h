@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QString>
 
+class QLabel;
 class QVBoxLayout;
 
 // A titled section card: an icon and headline heading above the caller's content, on a
@@ -12,7 +13,10 @@ class LauncherCard final : public QFrame
     Q_OBJECT
 
 public:
+    // An empty systemImage: a heading without an icon.
     LauncherCard(const QString &title, const QString &systemImage, QWidget *parent = nullptr);
+
+    void setTitle(const QString &title);
 
     // Where the caller adds the card's rows, below the heading.
     QVBoxLayout *contentLayout() const { return m_content; }
@@ -22,5 +26,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QLabel *m_title;
     QVBoxLayout *m_content;
 };

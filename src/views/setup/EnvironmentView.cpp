@@ -6,6 +6,7 @@
 #include "views/components/DesignSystem.h"
 #include "views/components/Labels.h"
 #include "views/components/PageLayout.h"
+#include "views/components/StatusIcon.h"
 #include "views/shell/PageContext.h"
 
 #include <QHBoxLayout>
@@ -45,7 +46,10 @@ public:
         layout->setContentsMargins(0, 4, 0, 4);
         layout->setSpacing(12);
         const CheckLook look = checkLook(item.status);
-        layout->addWidget(Labels::icon(QString::fromLatin1(look.systemImage), look.tone, 20, this), 0, Qt::AlignTop);
+        auto *icon = new StatusIcon(20, this);
+        icon->setObjectName(QStringLiteral("checkIcon"));
+        icon->set(QString::fromLatin1(look.systemImage), look.tone);
+        layout->addWidget(icon, 0, Qt::AlignTop);
 
         auto *text = new QVBoxLayout;
         text->setContentsMargins(0, 0, 0, 0);

@@ -10,6 +10,7 @@
 #include "views/components/Labels.h"
 #include "views/components/LauncherCard.h"
 #include "views/components/PageLayout.h"
+#include "views/components/StatusIcon.h"
 #include "views/components/StatusBadge.h"
 #include "views/shell/PageContext.h"
 #include "views/shell/Workspace.h"
@@ -106,7 +107,10 @@ public:
         layout->setContentsMargins(0, 2, 0, 2);
         layout->setSpacing(12);
         const StepLook look = stepLook(step.status);
-        layout->addWidget(Labels::icon(QString::fromLatin1(look.systemImage), look.tone, 22, this), 0, Qt::AlignTop);
+        auto *icon = new StatusIcon(22, this);
+        icon->setObjectName(QStringLiteral("stepIcon"));
+        icon->set(QString::fromLatin1(look.systemImage), look.tone);
+        layout->addWidget(icon, 0, Qt::AlignTop);
 
         QVBoxLayout *text = vbox(4);
         QHBoxLayout *heading = hbox();
@@ -433,9 +437,8 @@ LauncherCard *InstallWizardView::buildAutomaticControls()
     QPushButton *check = Buttons::labeled(QStringLiteral("检查 Python"), QStringLiteral("waveform.path.ecg"), card);
     check->setObjectName(QStringLiteral("checkPythonButton"));
     connect(check, &QPushButton::clicked, this, [vm] { vm->verifyEnvironmentBootstrap(); });
-    m_bootstrapButton = Buttons::labeled(QString(), QStringLiteral("play.circle.fill"), card);
+    m_bootstrapButton = Buttons::prominent(QString(), QStringLiteral("play.circle.fill"), card);
     m_bootstrapButton->setObjectName(QStringLiteral("bootstrapButton"));
-    Buttons::makeProminent(m_bootstrapButton);
     // Opens the confirmation only; the set-up starts from there.
     connect(m_bootstrapButton, &QPushButton::clicked, this, &InstallWizardView::confirmBootstrap);
     m_busy = new BusyIndicator(card);

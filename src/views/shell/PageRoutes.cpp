@@ -2,9 +2,19 @@
 
 #include "PageContext.h"
 #include "PlaceholderPage.h"
+#include "views/ai/AIPlaceholderView.h"
+#include "views/network/AdminDangerView.h"
+#include "views/network/DeviceManagementView.h"
+#include "views/network/HubView.h"
+#include "views/network/SyncthingView.h"
+#include "views/projects/ProjectSyncView.h"
+#include "views/projects/SecurityStatusView.h"
 #include "views/setup/EnvironmentView.h"
 #include "views/setup/InstallWizardView.h"
 #include "views/setup/OnboardingView.h"
+#include "views/status/LogsView.h"
+#include "views/status/OverviewView.h"
+#include "views/status/ProfilesView.h"
 
 #include <array>
 
@@ -23,20 +33,28 @@ struct Route
 
 // One row per sidebar item, in sidebar order.
 constexpr std::array<Route, 12> routes{{
-    {SidebarItem::overview, "OverviewView", nullptr},
-    {SidebarItem::profiles, "ProfilesView", nullptr},
+    {SidebarItem::overview, "OverviewView",
+     [](const PageContext &c, QWidget *p) -> QWidget * { return new OverviewView(c, p); }},
+    {SidebarItem::profiles, "ProfilesView",
+     [](const PageContext &c, QWidget *p) -> QWidget * { return new ProfilesView(c, p); }},
     {SidebarItem::install, "InstallWizardView",
      [](const PageContext &c, QWidget *p) -> QWidget * { return new InstallWizardView(c, false, p); }},
     {SidebarItem::environment, "EnvironmentView",
      [](const PageContext &c, QWidget *p) -> QWidget * { return new EnvironmentView(c, p); }},
-    {SidebarItem::hub, "HubView", nullptr},
-    {SidebarItem::devices, "DeviceManagementView", nullptr},
-    {SidebarItem::admin, "AdminDangerView", nullptr},
-    {SidebarItem::syncthing, "SyncthingView", nullptr},
-    {SidebarItem::sync, "ProjectSyncView", nullptr},
-    {SidebarItem::security, "SecurityStatusView", nullptr},
-    {SidebarItem::logs, "LogsView", nullptr},
-    {SidebarItem::ai, "AIPlaceholderView", nullptr},
+    {SidebarItem::hub, "HubView", [](const PageContext &c, QWidget *p) -> QWidget * { return new HubView(c, p); }},
+    {SidebarItem::devices, "DeviceManagementView",
+     [](const PageContext &c, QWidget *p) -> QWidget * { return new DeviceManagementView(c, p); }},
+    {SidebarItem::admin, "AdminDangerView",
+     [](const PageContext &c, QWidget *p) -> QWidget * { return new AdminDangerView(c, p); }},
+    {SidebarItem::syncthing, "SyncthingView",
+     [](const PageContext &c, QWidget *p) -> QWidget * { return new SyncthingView(c, p); }},
+    {SidebarItem::sync, "ProjectSyncView",
+     [](const PageContext &c, QWidget *p) -> QWidget * { return new ProjectSyncView(c, p); }},
+    {SidebarItem::security, "SecurityStatusView",
+     [](const PageContext &c, QWidget *p) -> QWidget * { return new SecurityStatusView(c, p); }},
+    {SidebarItem::logs, "LogsView", [](const PageContext &c, QWidget *p) -> QWidget * { return new LogsView(c, p); }},
+    {SidebarItem::ai, "AIPlaceholderView",
+     [](const PageContext &c, QWidget *p) -> QWidget * { return new AIPlaceholderView(c, p); }},
 }};
 
 const Route &routeOf(SidebarItem item)

@@ -1,0 +1,83 @@
+#pragma once
+
+// What the tests of the Hub, device, administration and Syncthing pages share: the real
+// view model over the fake project with a recording desktop seam, the page under test,
+// and lookups of its controls by object name.
+
+#include "RecordingWorkspace.h"
+#include "stores/ViewModelTesting.h"
+#include "views/shell/PageContext.h"
+
+#include <QJsonObject>
+#include <QLabel>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+class NetworkPageRig final
+{
+public:
+    // With selectProfile a profile is selected, as after the initial load.
+    explicit NetworkPageRig(bool selectProfile = true)
+        : m_viewModel(ViewModelTesting::projectConfig())
+    {
+        if (selectProfile) {
+            ProfileSummary profile = ViewModelTesting::profileNamed(QStringLiteral("pellan"));
+            profile.configDir = QStringLiteral("/data/pellan/config");
+            m_viewModel->setSelectedProfile(profile);
+        }
+    }
+
+    LauncherViewModel &viewModel() { return m_viewModel.viewModel(); }
+    LauncherViewModel *operator->() { return &m_viewModel.viewModel(); }
+    FakeControlProgram &fake() { return m_fake; }
+    RecordingWorkspace &workspace() { return m_workspace; }
+    QStringList commands() const { return ViewModelTesting::commandLines(m_fake); }
+
+    // Shorthand: these words answer {"ok": true} plus the payload.
+    void answer(const QString &words, const QJsonObject &payload, double sleepSeconds = 0)
+    {
+        QJsonObject reply = payload;
+        reply.insert(QStringLiteral("ok"), true);
+        QJsonObject response{{"json", reply}};
+        if (sleepSeconds > 0)
+            response.insert(QStringLiteral("sleep"), sleepSeconds);
+        m_fake.answer(words, response);
+    }
+
+    // A new page, as the window creates one on navigation.
+    template <typename Page>
+    std::unique_ptr<Page> open()
+    {
+        return std::make_unique<Page>(PageContext{m_viewModel.viewModel(), m_workspace});
+    }
+
+private:
+    FakeControlProgram m_fake;
+    ViewModelTesting::ViewModelFixture m_viewModel;
+    RecordingWorkspace m_workspace;
+};
+
+// The one control of that name below the page; fails the test when there is none.
+template <typename T>
+T *control(QWidget *page, const QString &objectName)
+{
+    T *found = page->findChild<T *>(objectName);
+    if (!found)
+        qWarning("no control named %s", qPrintable(objectName));
+    return found;
+}
+
+// The text of the label of that name.
+inline QString labelText(QWidget *page, const QString &objectName)
+{
+    auto *label = control<QLabel>(page, objectName);
+    return label ? label->text() : QStringLiteral("<missing>");
+}
+
+// Shown on the page, whether or not the page itself is on screen.
+inline bool showsOn(QWidget *page, QWidget *widget)
+{
+    return widget && widget->isVisibleTo(page);
+}
