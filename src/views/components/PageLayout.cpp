@@ -28,4 +28,30 @@ QVBoxLayout *scrolling(QWidget *page)
     return body;
 }
 
+void clearRows(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        } else if (QLayout *inner = item->layout()) {
+            clearRows(inner);
+        }
+        delete item;
+    }
+}
+
+QWidget *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setObjectName(QStringLiteral("divider"));
+    line->setFrameShape(QFrame::NoFrame);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, DesignSystem::color(DesignSystem::Tone::secondary, palette, 0.22));
+    line->setPalette(palette);
+    return line;
+}
+
 } // namespace PageLayout

@@ -1,5 +1,6 @@
 #pragma once
 
+class QLayout;
 class QVBoxLayout;
 class QWidget;
 
@@ -8,5 +9,12 @@ namespace PageLayout {
 // Fills the page with a vertical scroll area and returns the layout of its content, with
 // the page margins and the spacing between sections.
 QVBoxLayout *scrolling(QWidget *page);
+
+// A thin horizontal line between the rows of a list.
+QWidget *divider(QWidget *parent = nullptr);
+
+// Empties a list before it is filled anew. The rows go with deleteLater: the click that
+// led here may have come from one of them.
+void clearRows(QLayout *layout);
 
 } // namespace PageLayout

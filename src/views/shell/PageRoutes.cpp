@@ -9,6 +9,9 @@
 #include "views/network/SyncthingView.h"
 #include "views/projects/ProjectSyncView.h"
 #include "views/projects/SecurityStatusView.h"
+#include "views/setup/EnvironmentView.h"
+#include "views/setup/InstallWizardView.h"
+#include "views/setup/OnboardingView.h"
 #include "views/status/LogsView.h"
 #include "views/status/OverviewView.h"
 #include "views/status/ProfilesView.h"
@@ -34,8 +37,10 @@ constexpr std::array<Route, 12> routes{{
      [](const PageContext &c, QWidget *p) -> QWidget * { return new OverviewView(c, p); }},
     {SidebarItem::profiles, "ProfilesView",
      [](const PageContext &c, QWidget *p) -> QWidget * { return new ProfilesView(c, p); }},
-    {SidebarItem::install, "InstallWizardView", nullptr},
-    {SidebarItem::environment, "EnvironmentView", nullptr},
+    {SidebarItem::install, "InstallWizardView",
+     [](const PageContext &c, QWidget *p) -> QWidget * { return new InstallWizardView(c, false, p); }},
+    {SidebarItem::environment, "EnvironmentView",
+     [](const PageContext &c, QWidget *p) -> QWidget * { return new EnvironmentView(c, p); }},
     {SidebarItem::hub, "HubView", [](const PageContext &c, QWidget *p) -> QWidget * { return new HubView(c, p); }},
     {SidebarItem::devices, "DeviceManagementView",
      [](const PageContext &c, QWidget *p) -> QWidget * { return new DeviceManagementView(c, p); }},
@@ -72,9 +77,9 @@ QWidget *createPage(SidebarItem item, const PageContext &context, QWidget *paren
     return new PlaceholderPage(pageName(item), SidebarItems::title(item), parent);
 }
 
-QWidget *createOnboarding(const PageContext &, QWidget *parent)
+QWidget *createOnboarding(const PageContext &context, QWidget *parent)
 {
-    return new PlaceholderPage(QStringLiteral("OnboardingView"), QStringLiteral("欢迎使用 Vantorel 工作台"), parent);
+    return new OnboardingView(context, parent);
 }
 
 } // namespace PageRoutes

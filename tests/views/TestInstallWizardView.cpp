@@ -1,0 +1,658 @@
+// The install wizard over the real view model and the fake project: its cards by mode and
+// use, the summary, the interpreter chooser, the confirmation before the set-up, the work
+// it starts when shown and the three result lists.
+
+#include "SetupPageTesting.h"
+#include "views/components/DesignSystem.h"
+#include "views/components/StatusBadge.h"
+#include "views/setup/InstallWizardView.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace SetupPageTesting;
+using namespace ViewModelTesting;
+
+namespace {
+
+// No project root: the page's own loads end before they wait and run nothing.
+GlobalLauncherConfig idleConfig(const QString &mode = QStringLiteral("automatic"))
+{
+    GlobalLauncherConfig config = projectConfig(QStringLiteral("pellan"));
+    config.projectRoot.clear();
+    config.installMode = mode;
+    return config;
+}
+
+using Page = ShownPage<InstallWizardView>;
+
+QPushButton *button(const Page &page, const char *name)
+{
+    return find<QPushButton>(page.get(), name);
+}
+
+QMessageBox *openConfirmation(const Page &page)
+{
+    button(page, "bootstrapButton")->click();
+    return find<QMessageBox>(page.get(), "confirmBootstrapDialog");
+}
+
+QColor foreground(const QWidget *widget)
+{
+    return widget->palette().color(QPalette::WindowText);
+}
+
+QColor tone(DesignSystem::Tone tone)
+{
+    return DesignSystem::color(tone, QGuiApplication::palette());
+}
+
+} // namespace
+
+class TestInstallWizardView final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void cardsByModeAndUse_data()
+    {
+        QTest::addColumn<bool>("isOnboarding");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("cards");
+        const QStringList automatic{"summaryCard", "automaticCard", "stepsCard", "logCard"};
+        const QStringList manual{"summaryCard", "manualCard"};
+        for (bool onboarding : {false, true}) {
+            const char *use = onboarding ? "onboarding" : "sidebar";
+            QTest::addRow("%s automatic", use) << onboarding << "automatic" << automatic;
+            QTest::addRow("%s manual", use) << onboarding << "manual" << manual;
+            QTest::addRow("%s other mode", use) << onboarding << "Manual" << automatic;
+        }
+    }
+
+    void cardsByModeAndUse()
+    {
+        QFETCH(bool, isOnboarding);
+        QFETCH(QString, mode);
+        QFETCH(QStringList, cards);
+        ViewModelFixture vm(idleConfig());
+        vm->setConfig(idleConfig(mode));
+        Page page(vm, isOnboarding);
+
+        QCOMPARE(page->objectName(), QStringLiteral("InstallWizardView"));
+        QCOMPARE(page->isOnboarding(), isOnboarding);
+        QStringList visible;
+        for (const char *name : {"summaryCard", "automaticCard", "stepsCard", "logCard", "manualCard"}) {
+            if (shown(page.get(), name))
+                visible.append(QString::fromLatin1(name));
+        }
+        QCOMPARE(visible, cards);
+        // Inside the onboarding screen: no header, scroll area or margin of its own.
+        QCOMPARE(shown(page.get(), "wizardHeader"), !isOnboarding);
+        QCOMPARE(page->findChild<QScrollArea *>(QStringLiteral("pageScroll")) != nullptr, !isOnboarding);
+        if (isOnboarding)
+            QCOMPARE(page->layout()->contentsMargins(), QMargins());
+    }
+
+    // Both pickers go through setInstallMode(): the cards follow at once, the mode is saved.
+    void modePicker()
+    {
+        ViewModelFixture vm(idleConfig());
+        vm->setConfig(idleConfig());
+        Page page(vm, false);
+        auto *picker = find<QComboBox>(page.get(), "summaryModePicker");
+        QCOMPARE(picker->count(), 2);
+        QCOMPARE(picker->itemText(0), QStringLiteral("自动"));
+        QCOMPARE(picker->itemText(1), QStringLiteral("手动"));
+        QCOMPARE(picker->currentIndex(), 0);
+
+        picker->setCurrentIndex(1); // the program moving it is no choice of the user's
+        QCOMPARE(vm->config().installMode, QStringLiteral("automatic"));
+        emit picker->activated(1);
+        QCOMPARE(vm->config().installMode, QStringLiteral("manual"));
+        QCOMPARE(vm.savedConfig().installMode, QStringLiteral("manual"));
+        QVERIFY(shown(page.get(), "manualCard"));
+        QVERIFY(!shown(page.get(), "automaticCard"));
+
+        // A mode outside the two shows no selection.
+        vm->setConfig(idleConfig(QStringLiteral("other")));
+        QCOMPARE(picker->currentIndex(), -1);
+    }
+
+    void summaryTexts_data()
+    {
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<QString>("python");
+        QTest::addColumn<QString>("venv");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("all set") << "/srv/chat" << "/srv/chat/.venv/bin/python3" << "/srv/chat/.venv"
+                                 << QStringList{"/srv/chat", "/srv/chat/.venv/bin/python3", "/srv/chat/.venv"};
+        QTest::newRow("none set") << "" << "" << "" << QStringList{"未配置", "", "未配置"};
+        QTest::newRow("markup stays text") << "<b>root</b>" << "python3 &amp;" << "<i>v</i>"
+                                           << QStringList{"<b>root</b>", "python3 &amp;", "<i>v</i>"};
+    }
+
+    void summaryTexts()
+    {
+        QFETCH(QString, root);
+        QFETCH(QString, python);
+        QFETCH(QString, venv);
+        QFETCH(QStringList, shown);
+        ViewModelFixture vm(idleConfig());
+        vm->setConfig(idleConfig());
+        // Shown first, so that its loads are over before there is a root to load from.
+        Page page(vm, false);
+        GlobalLauncherConfig config = idleConfig();
+        config.projectRoot = root;
+        config.pythonExecutable = python;
+        config.venvPath = venv;
+        vm->setConfig(config);
+        QStringList texts;
+        for (const char *name : {"summaryProjectRoot", "summaryPython", "summaryVenv"}) {
+            auto *label = find<QLabel>(page.get(), name);
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+            QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+            texts.append(label->text());
+        }
+        QCOMPARE(texts, shown);
+    }
+
+    void bootstrapButtonFollowsBusyFlag()
+    {
+        ViewModelFixture vm(idleConfig());
+        vm->setConfig(idleConfig());
+        Page page(vm, false);
+        QPushButton *start = button(page, "bootstrapButton");
+        QCOMPARE(start->text(), QStringLiteral("一键配置 / 修复"));
+        QVERIFY(start->isEnabled());
+        QVERIFY(!shown(page.get(), "bootstrapBusy"));
+
+        vm->setIsBootstrapping(true);
+        QCOMPARE(start->text(), QStringLiteral("配置中"));
+        QVERIFY(!start->isEnabled());
+        QVERIFY(shown(page.get(), "bootstrapBusy"));
+        // Everything else stays usable.
+        for (const char *name : {"finishButton", "checkPythonButton", "choosePythonButton", "copyBrewButton"})
+            QVERIFY2(button(page, name)->isEnabled(), name);
+
+        vm->setIsBootstrapping(false);
+        QCOMPARE(start->text(), QStringLiteral("一键配置 / 修复"));
+        QVERIFY(start->isEnabled());
+        QVERIFY(!shown(page.get(), "bootstrapBusy"));
+    }
+
+    void finishFollowsStatus_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("failed") << "failed" << false;
+        QTest::newRow("needs_action") << "needs_action" << true;
+        QTest::newRow("done") << "done" << true;
+        QTest::newRow("skippable") << "skippable" << true;
+        QTest::newRow("Failed") << "Failed" << true;
+        QTest::newRow("FAILED") << "FAILED" << true;
+    }
+
+    void finishFollowsStatus()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, enabled);
+        GlobalLauncherConfig config = idleConfig();
+        config.hasCompletedOnboarding = false;
+        ViewModelFixture vm(config);
+        vm->setConfig(config);
+        Page page(vm, false);
+        vm->setBootstrapResult(result({}, {}, status));
+        QPushButton *finish = button(page, "finishButton");
+        QCOMPARE(finish->isEnabled(), enabled);
+        if (!enabled)
+            return;
+        finish->click();
+        QVERIFY(vm->config().hasCompletedOnboarding);
+        QVERIFY(vm->onboardingDismissedForSession());
+        QVERIFY(vm.savedConfig().hasCompletedOnboarding);
+    }
+
+    void confirmationText_data()
+    {
+        QTest::addColumn<QString>("python");
+        QTest::addColumn<QString>("venv");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("both set") << "/usr/local/bin/python3" << "/srv/chat/.venv"
+                                  << "将使用 /usr/local/bin/python3 在 /srv/chat/.venv 创建或复用 venv。安装依赖会访问 "
+                                     "Python package index。";
+        QTest::newRow("both empty") << "" << ""
+                                    << "将使用  在  创建或复用 venv。安装依赖会访问 Python package index。";
+        QTest::newRow("placeholders stay") << "%1 <b>py</b>" << "%2"
+                                           << "将使用 %1 <b>py</b> 在 %2 创建或复用 venv。安装依赖会访问 Python "
+                                              "package index。";
+    }
+
+    // Built from the configuration when shown; the button only opens it.
+    void confirmationText()
+    {
+        QFETCH(QString, python);
+        QFETCH(QString, venv);
+        QFETCH(QString, message);
+        ViewModelFixture vm(idleConfig());
+        GlobalLauncherConfig config = idleConfig();
+        config.pythonExecutable = QStringLiteral("earlier");
+        vm->setConfig(config);
+        Page page(vm, false);
+        config.pythonExecutable = python;
+        config.venvPath = venv;
+        vm->setConfig(config);
+        QSignalSpy busy(&vm.viewModel(), &LauncherViewModel::isBootstrappingChanged);
+
+        QMessageBox *box = openConfirmation(page);
+        QVERIFY(box);
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->windowTitle(), QStringLiteral("确认自动配置 Python 环境"));
+        QCOMPARE(box->text(), message);
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        QStringList buttons;
+        for (QAbstractButton *choice : box->buttons())
+            buttons.append(choice->text());
+        buttons.sort();
+        QCOMPARE(buttons, QStringList({"创建 venv 并安装依赖", "取消"}));
+        QCOMPARE(box->defaultButton()->text(), QStringLiteral("创建 venv 并安装依赖"));
+        QCOMPARE(box->buttonRole(box->defaultButton()), QMessageBox::AcceptRole);
+        QCOMPARE(box->escapeButton()->text(), QStringLiteral("取消"));
+        QCOMPARE(busy.count(), 0);
+
+        // One confirmation at a time.
+        button(page, "bootstrapButton")->click();
+        QCOMPARE(page->findChildren<QMessageBox *>().size(), 1);
+    }
+
+    void cancelRunsNothing()
+    {
+        FakeControlProgram fake;
+        ViewModelFixture vm(projectConfig(QStringLiteral("pellan")));
+        Page page(vm, false);
+        settleRuns(fake);
+        QSignalSpy busy(&vm.viewModel(), &LauncherViewModel::isBootstrappingChanged);
+        QMessageBox *box = openConfirmation(page);
+        QPointer<QMessageBox> watched = box;
+        find<QPushButton>(box, "cancelBootstrapButton")->click();
+        QTRY_VERIFY(watched.isNull());
+        // A set-up would have raised the busy flag before its first wait.
+        QCOMPARE(busy.count(), 0);
+        settleRuns(fake);
+        QCOMPARE(runsOf(fake, "environment bootstrap"), 0);
+    }
+
+    void confirmPassesToggles_data()
+    {
+        QTest::addColumn<bool>("installDeps");
+        QTest::addColumn<bool>("verifyClient");
+        QTest::addColumn<QString>("flags");
+        QTest::newRow("both on") << true << true << " --install-deps --verify-client";
+        QTest::newRow("install only") << true << false << " --install-deps";
+        QTest::newRow("verify only") << false << true << " --verify-client";
+        QTest::newRow("both off") << false << false << "";
+    }
+
+    void confirmPassesToggles()
+    {
+        QFETCH(bool, installDeps);
+        QFETCH(bool, verifyClient);
+        QFETCH(QString, flags);
+        FakeControlProgram fake;
+        fake.answer("environment bootstrap", reply(ok({{"status", "done"}})));
+        ViewModelFixture vm(projectConfig(QStringLiteral("pellan")));
+        Page page(vm, false);
+        auto *deps = find<QCheckBox>(page.get(), "installDepsToggle");
+        auto *verify = find<QCheckBox>(page.get(), "verifyClientToggle");
+        QVERIFY(deps->isChecked());
+        QVERIFY(verify->isChecked());
+        if (!installDeps)
+            deps->click();
+        if (!verifyClient)
+            verify->click();
+        QCOMPARE(deps->isChecked(), installDeps);
+        QCOMPARE(verify->isChecked(), verifyClient);
+
+        QMessageBox *box = openConfirmation(page);
+        find<QPushButton>(box, "confirmBootstrapButton")->click();
+        QVERIFY(vm->isBootstrapping());
+        QCOMPARE(button(page, "bootstrapButton")->text(), QStringLiteral("配置中"));
+        QTRY_VERIFY_WITH_TIMEOUT(!vm->isBootstrapping(), 60000);
+        settleRuns(fake);
+        QCOMPARE(commandLines(fake).filter(QStringLiteral("environment bootstrap")),
+                 QStringList{"environment bootstrap --profile pellan --venv-path " + venv() + flags});
+        QCOMPARE(vm->statusMessage(), QStringLiteral("自动配置已完成"));
+    }
+
+    // Page-local: a page created anew starts with both toggles on again.
+    void togglesStartOnForEachPage()
+    {
+        ViewModelFixture vm(idleConfig());
+        vm->setConfig(idleConfig());
+        {
+            Page first(vm, false);
+            find<QCheckBox>(first.get(), "installDepsToggle")->click();
+            find<QCheckBox>(first.get(), "verifyClientToggle")->click();
+            QVERIFY(!find<QCheckBox>(first.get(), "installDepsToggle")->isChecked());
+        }
+        Page second(vm, false);
+        QVERIFY(find<QCheckBox>(second.get(), "installDepsToggle")->isChecked());
+        QVERIFY(find<QCheckBox>(second.get(), "verifyClientToggle")->isChecked());
+    }
+
+    // A symbolic link stays as chosen: a venv's interpreter is one.
+    void chooserSetsInterpreterAndSaves()
+    {
+        FakeControlProgram fake;
+        ViewModelFixture vm(projectConfig(QStringLiteral("pellan")));
+        Page page(vm, false);
+        settleRuns(fake);
+        const QString link = vm.path(QStringLiteral("python3"));
+        QVERIFY(QFile::link(TestSupport::fakePythonPath(), link));
+        page.workspace.chooserAnswers.append(link);
+        QSignalSpy changes(&vm.viewModel(), &LauncherViewModel::configChanged);
+
+        button(page, "choosePythonButton")->click();
+
+        QCOMPARE(page.workspace.chooserRequests.size(), 1);
+        const Workspace::ChooserOptions options = page.workspace.chooserRequests.first();
+        QCOMPARE(options.kind, Workspace::ChooserKind::file);
+        QCOMPARE(options.acceptLabel, QStringLiteral("选择"));
+        QVERIFY(options.showHidden);
+        QVERIFY(options.startFolder.isEmpty());
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(vm->config().pythonExecutable, link);
+        QCOMPARE(vm.savedConfig().pythonExecutable, link);
+        QCOMPARE(vm->statusMessage(), QStringLiteral("全局配置已保存"));
+        QCOMPARE(labelText(page.get(), "summaryPython"), link);
+        // The save's follow-up checks the new interpreter and the set-up.
+        QTRY_COMPARE_WITH_TIMEOUT(runsOf(fake, "environment verify"), 1, 60000);
+        settleRuns(fake);
+    }
+
+    void cancelledChooserChangesNothing()
+    {
+        ViewModelFixture vm(idleConfig());
+        vm->setConfig(idleConfig());
+        const QByteArray saved = vm.savedBytes();
+        Page page(vm, false);
+        QSignalSpy changes(&vm.viewModel(), &LauncherViewModel::configChanged);
+        button(page, "choosePythonButton")->click();
+        QCOMPARE(page.workspace.chooserRequests.size(), 1);
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(vm.savedBytes(), saved);
+        QCOMPARE(vm->statusMessage(), QString());
+    }
+
+    void onShowWork_data()
+    {
+        QTest::addColumn<bool>("withRoot");
+        QTest::addColumn<bool>("steps");
+        QTest::addColumn<bool>("commands");
+        QTest::addColumn<bool>("verifyBringsCommands");
+        QTest::addColumn<int>("verifies");
+        QTest::addColumn<int>("loads");
+        QTest::newRow("nothing yet") << true << false << false << false << 1 << 1;
+        QTest::newRow("verification brings commands") << true << false << false << true << 1 << 0;
+        QTest::newRow("steps, no commands") << true << true << false << false << 0 << 1;
+        QTest::newRow("commands, no steps") << true << false << true << false << 1 << 1;
+        QTest::newRow("both present") << true << true << true << false << 0 << 0;
+        QTest::newRow("no project root") << false << false << false << false << 0 << 0;
+    }
+
+    // The second step reads the result anew after the first.
+    void onShowWork()
+    {
+        QFETCH(bool, withRoot);
+        QFETCH(bool, steps);
+        QFETCH(bool, commands);
+        QFETCH(bool, verifyBringsCommands);
+        QFETCH(int, verifies);
+        QFETCH(int, loads);
+        FakeControlProgram fake;
+        QJsonObject verified{{"status", "needs_action"}, {"steps", QJsonArray{stepJson("python")}}};
+        if (verifyBringsCommands)
+            verified.insert("copyable_commands", QJsonArray{QJsonObject{{"title", "venv"}, {"command", "python3 -m venv"}}});
+        fake.answer("environment verify", reply(ok(verified)));
+        GlobalLauncherConfig config = projectConfig(QStringLiteral("pellan"));
+        if (!withRoot)
+            config.projectRoot.clear();
+        ViewModelFixture vm(config);
+        vm->setConfig(config);
+        vm->setBootstrapResult(result(steps ? QList<BootstrapStep>{step("a")} : QList<BootstrapStep>{},
+                                      commands ? QList<CopyableCommand>{command("t", "c")} : QList<CopyableCommand>{}));
+
+        RecordingWorkspace workspace;
+        InstallWizardView page(PageContext{vm.viewModel(), workspace}, false);
+        QCOMPARE(runsOf(fake, "environment verify") + runsOf(fake, "environment manual-commands"), 0);
+        page.show();
+        QTRY_VERIFY_WITH_TIMEOUT(runsOf(fake, "environment verify") >= verifies
+                                     && runsOf(fake, "environment manual-commands") >= loads,
+                                 60000);
+        settleRuns(fake);
+        QCOMPARE(runsOf(fake, "environment verify"), verifies);
+        QCOMPARE(runsOf(fake, "environment manual-commands"), loads);
+
+        // Showing the same page again starts nothing more.
+        page.hide();
+        page.show();
+        QTRY_VERIFY_WITH_TIMEOUT(runsOf(fake, "environment verify") >= verifies
+                                     && runsOf(fake, "environment manual-commands") >= loads,
+                                 60000);
+        settleRuns(fake);
+        QCOMPARE(runsOf(fake, "environment verify"), verifies);
+        QCOMPARE(runsOf(fake, "environment manual-commands"), loads);
+    }
+
+    // The buttons' jobs have no conditions.
+    void buttonsVerifyAndLoad()
+    {
+        FakeControlProgram fake;
+        fake.answer("environment verify", reply(ok({{"status", "done"}})));
+        ViewModelFixture vm(projectConfig(QStringLiteral("pellan")));
+        vm->setBootstrapResult(result({step("a")}, {command("t", "c")}));
+        Page page(vm, false);
+        settleRuns(fake);
+        QVERIFY(commandLines(fake).isEmpty());
+
+        button(page, "recheckButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(runsOf(fake, "environment manual-commands"), 1, 60000);
+        settleRuns(fake);
+        QCOMPARE(runsOf(fake, "environment verify"), 1);
+
+        button(page, "checkPythonButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(runsOf(fake, "environment verify"), 2, 60000);
+        settleRuns(fake);
+        QCOMPARE(runsOf(fake, "environment manual-commands"), 1);
+    }
+
+    void stepRows_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("hintTone");
+        QTest::newRow("done") << "done" << "已完成" << int(DesignSystem::Tone::orange);
+        QTest::newRow("failed") << "failed" << "失败" << int(DesignSystem::Tone::red);
+        QTest::newRow("skippable") << "skippable" << "可跳过" << int(DesignSystem::Tone::orange);
+        QTest::newRow("needs_action") << "needs_action" << "需要操作" << int(DesignSystem::Tone::orange);
+        QTest::newRow("Failed") << "Failed" << "需要操作" << int(DesignSystem::Tone::orange);
+    }
+
+    void stepRows()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, label);
+        QFETCH(int, hintTone);
+        ViewModelFixture vm(idleConfig());
+        vm->setConfig(idleConfig());
+        Page page(vm, false);
+        vm->setBootstrapResult(result({step("a", status, QStringLiteral("重新安装 <b>pip</b>"))}));
+        auto *row = find(page.get(), "InstallStepRow");
+        QVERIFY(row);
+        auto *badge = find<StatusBadge>(row, "stepBadge");
+        QCOMPARE(badge->label(), label);
+        QCOMPARE(badge->status(), status);
+        QCOMPARE(labelText(row, "stepTitle"), QStringLiteral("步骤 a"));
+        auto *hint = find<QLabel>(row, "stepRepairHint");
+        QCOMPARE(hint->text(), QStringLiteral("重新安装 <b>pip</b>"));
+        QCOMPARE(hint->textFormat(), Qt::PlainText);
+        QCOMPARE(foreground(hint), tone(DesignSystem::Tone(hintTone)));
+    }
+
+    void stepList()
+    {
+        ViewModelFixture vm(idleConfig());
+        vm->setConfig(idleConfig());
+        Page page(vm, false);
+        QWidget *list = find(page.get(), "stepsList");
+        QCOMPARE(rowNames(list), QStringList{"stepsEmpty"});
+        QCOMPARE(labelText(list, "stepsEmpty"), QStringLiteral("尚未运行安装检查。"));
+
+        // No divider under a row that carries the last step's key.
+        vm->setBootstrapResult(result({step("a"), step("z"), step("b", "failed"), step("z")}));
+        QCOMPARE(rowNames(list), QStringList({"InstallStepRow", "divider", "InstallStepRow", "InstallStepRow",
+                                              "divider", "InstallStepRow"}));
+        // No hint line for an empty hint; the message keeps its line even when empty.
+        vm->setBootstrapResult(result({BootstrapStep{"k", "标题", "done", "", ""}}));
+        QCOMPARE(rowNames(list), QStringList{"InstallStepRow"});
+        QVERIFY(!find(list, "stepRepairHint"));
+        QVERIFY(shown(list, "stepMessage"));
+    }
+
+    void logList()
+    {
+        ViewModelFixture vm(idleConfig());
+        vm->setConfig(idleConfig());
+        Page page(vm, false);
+        QCOMPARE(labelText(page.get(), "logCount"), QStringLiteral("0 条日志"));
+        QVERIFY(!button(page, "copyLogsButton")->isEnabled());
+        QVERIFY(find(page.get(), "logArea")->height() >= 160);
+
+        EnvironmentBootstrapResult logged = result({});
+        logged.logs = {BootstrapLogEntry{"info", "创建 venv", "python3 -m venv .venv", "", 0},
+                       BootstrapLogEntry{"error", "安装失败", "", "pip: <error>", 1},
+                       BootstrapLogEntry{"Error", "只有消息", "", "", std::nullopt}};
+        vm->setBootstrapResult(logged);
+        QCOMPARE(labelText(page.get(), "logCount"), QStringLiteral("3 条日志"));
+        QWidget *list = find(page.get(), "logList");
+        const QList<QWidget *> rows = list->findChildren<QWidget *>(QStringLiteral("BootstrapLogRow"));
+        QCOMPARE(rows.size(), 3);
+        QStringList levels;
+        for (QWidget *row : rows) {
+            auto *badge = find<StatusBadge>(row, "logLevel");
+            levels.append(badge->label() + u'/' + badge->status());
+        }
+        QCOMPARE(levels, QStringList({"INFO/done", "ERROR/failed", "ERROR/done"}));
+        QCOMPARE(labelText(rows[0], "logCommand"), QStringLiteral("$ python3 -m venv .venv"));
+        QVERIFY(!find(rows[0], "logDetail"));
+        QVERIFY(!find(rows[1], "logCommand"));
+        QCOMPARE(labelText(rows[1], "logDetail"), QStringLiteral("pip: <error>"));
+        QVERIFY(!find(rows[2], "logCommand") && !find(rows[2], "logDetail"));
+        QVERIFY(find<QLabel>(rows[0], "logCommand")->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QVERIFY(find(page.get(), "logArea")->height() <= 260);
+
+        QPushButton *copy = button(page, "copyLogsButton");
+        QVERIFY(copy->isEnabled());
+        copy->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("[info] 创建 venv\n$ python3 -m venv .venv\n\n[error] 安装失败\npip: <error>\n\n[Error] 只有消息"));
+        QCOMPARE(vm->statusMessage(), QStringLiteral("安装日志已复制"));
+    }
+
+    void manualCommands()
+    {
+        GlobalLauncherConfig config = idleConfig(QStringLiteral("manual"));
+        config.hasCompletedOnboarding = false;
+        ViewModelFixture vm(config);
+        vm->setConfig(config);
+        Page page(vm, false);
+        QVERIFY(!shown(page.get(), "commandList"));
+
+        // Even a single command gets its divider.
+        vm->setBootstrapResult(result({}, {command("创建 <venv>", "python3 -m venv .venv")}));
+        QWidget *list = find(page.get(), "commandList");
+        QVERIFY(shown(page.get(), "commandList"));
+        QCOMPARE(rowNames(list), QStringList({"CopyableCommandRow", "divider"}));
+        vm->setBootstrapResult(result({}, {command("创建 <venv>", "python3 -m venv .venv"),
+                                           command("安装", "pip install -r requirements.txt")}));
+        QCOMPARE(rowNames(list), QStringList({"CopyableCommandRow", "divider", "CopyableCommandRow", "divider"}));
+        QCOMPARE(labelText(list, "commandTitle"), QStringLiteral("创建 <venv>"));
+
+        auto *copy = find<QToolButton>(list, "copyCommandButton");
+        QCOMPARE(copy->toolTip(), QStringLiteral("复制 创建 &lt;venv&gt;"));
+        QCOMPARE(copy->text(), QStringLiteral("复制"));
+        copy->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("python3 -m venv .venv"));
+        QCOMPARE(vm->statusMessage(), QStringLiteral("命令已复制"));
+
+        button(page, "manualFinishButton")->click();
+        QVERIFY(vm->onboardingDismissedForSession());
+        QVERIFY(vm.savedConfig().hasCompletedOnboarding);
+    }
+
+    // The refresh fills an empty list and leaves a filled one as it is.
+    void reloadCommands()
+    {
+        FakeControlProgram fake;
+        fake.answer("environment manual-commands", reply(commandsReply({"python3 -m venv .venv"})));
+        GlobalLauncherConfig config = projectConfig(QStringLiteral("pellan"));
+        config.installMode = QStringLiteral("manual");
+        ViewModelFixture vm(config);
+        vm->setBootstrapResult(result({step("a")}, {command("已有", "echo kept")}));
+        Page page(vm, false);
+        settleRuns(fake);
+        button(page, "reloadCommandsButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(runsOf(fake, "environment manual-commands"), 1, 60000);
+        settleRuns(fake);
+        QCOMPARE(vm->bootstrapResult().copyableCommands, QList<CopyableCommand>{command("已有", "echo kept")});
+
+        vm->setBootstrapResult(result({step("a")}));
+        button(page, "reloadCommandsButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(labelText(page.get(), "commandText"), QStringLiteral("python3 -m venv .venv"), 60000);
+        settleRuns(fake);
+    }
+
+    void copyBrewCommand()
+    {
+        ViewModelFixture vm(idleConfig());
+        vm->setConfig(idleConfig());
+        Page page(vm, false);
+        button(page, "copyBrewButton")->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("brew install python@3.11"));
+        QCOMPARE(vm->statusMessage(), QStringLiteral("Homebrew Python 命令已复制"));
+    }
+
+    // The page may go while its confirmation is open or its loads still run: nothing may
+    // touch it afterwards (the sanitizer build checks).
+    void pageGoesWhileBusy()
+    {
+        FakeControlProgram fake;
+        fake.answerEveryCommand(QJsonObject{{"json", ok()}, {"sleep", 0.3}});
+        ViewModelFixture vm(projectConfig(QStringLiteral("pellan")));
+        auto page = std::make_unique<Page>(vm, false);
+        QPointer<QMessageBox> box = openConfirmation(*page);
+        QVERIFY(box);
+        page->widget.release()->deleteLater();
+        QTRY_VERIFY(box.isNull());
+        QTRY_COMPARE_WITH_TIMEOUT(runsOf(fake, "environment manual-commands"), 1, 60000);
+        settleRuns(fake);
+        QCOMPARE(runsOf(fake, "environment bootstrap"), 0);
+        QCOMPARE(runsOf(fake, "environment manual-commands"), 1);
+    }
+};
+
+QTEST_MAIN(TestInstallWizardView)
+#include "TestInstallWizardView.moc"
