@@ -158,7 +158,8 @@ void ChatProcessController::stop()
     if (m_process && m_process->state() != QProcess::NotRunning) {
         m_state = ChatProcessState::stopping;
         m_process->terminate();
-        QTimer::singleShot(killDelayMs, this, [this, run = m_run] {
+        // Precise: a coarse timer may kill up to 5 % before the grace period is over.
+        QTimer::singleShot(killDelayMs, Qt::PreciseTimer, this, [this, run = m_run] {
             if (run == m_run && m_process && m_process->state() != QProcess::NotRunning)
                 m_process->kill();
         });
