@@ -79,7 +79,7 @@ QCoro::Task<ProbeResult> runPython(QString executable, QStringList arguments, QS
         co_return ProbeResult{false, 127, result.startError};
 
     co_return ProbeResult{true, result.status,
-                          compactOutput(ChildProcess::textOf(result.standardOutput)
+                          compactOutput(ChildProcess::textOf(result.standardOutput.join())
                                         + ChildProcess::textOf(result.standardError))};
 }
 

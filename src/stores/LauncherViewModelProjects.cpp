@@ -40,7 +40,8 @@ QString providerLabel(const QString &providerType)
 bool canBeMasked(const QString &key)
 {
     constexpr qsizetype shortestMaskedKey = 16;
-    return key.size() >= shortestMaskedKey && std::none_of(key.cbegin(), key.cend(), [](QChar c) { return c.isSpace(); });
+    return key.size() >= shortestMaskedKey
+        && std::none_of(key.cbegin(), key.cend(), [](QChar c) { return c.isSpace(); });
 }
 
 QString citation(const AIRAGSource &source)
