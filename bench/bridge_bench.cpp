@@ -1,5 +1,9 @@
 // The cost of the control-program bridge over starting the same child by hand: sequential
 // runs of a trivial control program through ControlCLIClient against a bare QProcess loop.
+// Also the longest the event loop goes without a turn while a large reply (50 000 file
+// search rows, about 27 MB) is read and decoded; it should stay at 16 ms or less.
+
+#include "SearchReply.h"
 
 #include "services/ControlCLIClient.h"
 #include "support/TestSupport.h"
@@ -9,7 +13,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -65,6 +71,48 @@ QCoro::Task<Totals> measure(const ControlCLIClient &client, GlobalLauncherConfig
     co_return totals;
 }
 
+// A control program that runs the given shell commands.
+bool writeControlProgram(const QString &program, const QByteArray &body)
+{
+    QFile script(program);
+    if (!script.open(QIODevice::WriteOnly))
+        return false;
+    script.write("#!/bin/sh\n" + body + "\n");
+    return script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+struct Stall
+{
+    double longestGapMs = 0;
+    qsizetype rows = 0;
+};
+
+// A 1 ms precise timer ticks throughout the call; the longest stretch between two ticks,
+// or between the last tick and the result's arrival, is the longest the event loop was held.
+Stall longestGapDuringSearch(const ControlCLIClient &client, const GlobalLauncherConfig &config)
+{
+    QElapsedTimer sinceTick;
+    qint64 longestNs = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
+        longestNs = std::max(longestNs, sinceTick.nsecsElapsed());
+        sinceTick.start();
+    });
+
+    auto search = [&]() -> QCoro::Task<qsizetype> {
+        const QList<ProjectFileSearchResult> rows =
+            co_await client.searchProjectFiles(QStringLiteral("p"), QStringLiteral("n"), std::nullopt, {}, config);
+        longestNs = std::max(longestNs, sinceTick.nsecsElapsed());
+        co_return rows.size();
+    };
+    sinceTick.start();
+    ticker.start();
+    const qsizetype rows = TestSupport::await(search(), 600000);
+    return {double(longestNs) / 1e6, rows};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -73,20 +121,25 @@ int main(int argc, char **argv)
     const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
     const int total = smoke ? 10 : 200;
 
+    const int largeRows = smoke ? 2000 : 50000;
+
     QTemporaryDir root;
     const QString program = root.filePath(QStringLiteral("control"));
+    const QString largeProgram = root.filePath(QStringLiteral("large-control"));
+    const QString largeReplyPath = root.filePath(QStringLiteral("large-reply.json"));
+    const QByteArray largeReply = searchReply(largeRows);
     {
-        QFile script(program);
-        if (!root.isValid() || !script.open(QIODevice::WriteOnly))
+        QFile largeReplyFile(largeReplyPath);
+        if (!root.isValid() || !writeControlProgram(program, "printf '%s' '" + QByteArray(reply) + "'")
+            || !writeControlProgram(largeProgram, "cat '" + QFile::encodeName(largeReplyPath) + "'")
+            || !largeReplyFile.open(QIODevice::WriteOnly) || largeReplyFile.write(largeReply) != largeReply.size())
             return 1;
-        script.write("#!/bin/sh\nprintf '%s' '");
-        script.write(reply);
-        script.write("'\n");
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     GlobalLauncherConfig config;
     config.projectRoot = root.path();
     config.pythonExecutable = program; // holds "/": run directly
+    GlobalLauncherConfig largeConfig = config;
+    largeConfig.pythonExecutable = largeProgram;
 
     const ControlCLIClient client;
     TestSupport::await(measure(client, config, 3)); // warm-up
@@ -96,12 +149,20 @@ int main(int argc, char **argv)
                     qlonglong(totals.bytes));
         return 1;
     }
+    longestGapDuringSearch(client, largeConfig); // warms the file cache and the decoder
+    const Stall stall = longestGapDuringSearch(client, largeConfig);
+    if (stall.rows != largeRows) {
+        std::printf("unexpected large reply: %lld rows\n", qlonglong(stall.rows));
+        return 1;
+    }
     const qint64 bareNs = totals.bareNs;
     const qint64 bridgeNs = totals.bridgeNs;
 
     std::printf("runs: %d\n", total);
     std::printf("bare QProcess: %.1f ms (%.2f ms a run)\n", bareNs / 1e6, bareNs / 1e6 / total);
     std::printf("ControlCLIClient: %.1f ms (%.2f ms a run)\n", bridgeNs / 1e6, bridgeNs / 1e6 / total);
+    std::printf("large reply: %d rows, %.1f MB\n", largeRows, double(largeReply.size()) / 1e6);
+    std::printf("longest event-loop gap: %.1f ms\n", stall.longestGapMs);
     std::printf("ratio: %.3f\n", double(bridgeNs) / double(bareNs));
     return 0;
 }

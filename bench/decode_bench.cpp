@@ -1,9 +1,17 @@
 // Decoding cost of a large reply: our full decode (parse, envelope check and typed decode)
-// against Qt's JSON parse alone on the same bytes, each the best of several runs in
-// processor time. The ratio is the price of the typed layer; it should stay at 2.0 or less.
+// against Qt's JSON parse alone on the same bytes, both in processor time and both
+// including freeing what they produced. The ratio is the price of the typed layer; it
+// should stay at 2.0 or less at every size.
 //
-//   decode_bench            50 000 file-search rows (about 27 MB)
-//   decode_bench --smoke    300 rows, for CI
+//   decode_bench            1 000, 10 000, 50 000 and 200 000 file-search rows
+//   decode_bench <rows>     that size only
+//   decode_bench --smoke    two small sizes, for CI
+//
+// Each size runs alternated pairs (the side that goes first alternates too, so that a
+// busy machine and a warm heap favour neither); its ratio is the median of the pairs'
+// ratios. The last line gives the worst size's ratio.
+
+#include "SearchReply.h"
 
 #include "models/ProjectIndexModels.h"
 #include "services/ReplyEnvelope.h"
@@ -18,46 +26,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
+#include <optional>
+#include <vector>
 
 #include <time.h>
 
 namespace {
 
 using SearchEnvelope = PayloadEnvelope<QList<ProjectFileSearchResult>, "results">;
-
-// One reply of the index search command with rows as the control program writes them:
-// snake-case keys, integer nanoseconds near today's, fractional time stamps.
-QByteArray searchReply(int rows)
-{
-    QByteArray reply;
-    reply.reserve(qsizetype(rows) * 460 + 64);
-    reply += R"({"ok":true,"results":[)";
-    for (int i = 0; i < rows; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        const QByteArray project = QByteArray::number(i % 17);
-        const QByteArray name = "n" + n + (i % 3 == 0 ? ".md" : ".py");
-        const QByteArray relative = "s" + QByteArray::number(i % 97) + "/" + name;
-        const QByteArray root = "/Users/lin/p" + project;
-        const QByteArray digest = QByteArray::number(qulonglong(i) * 2654435761ULL, 16).rightJustified(64, 'a');
-        if (i > 0)
-            reply += ",";
-        reply += R"({"id":"f)" + n + R"(","project_id":"p)" + project + R"(","group_id":"g)"
-                 + project + R"(","shared_folder_id":"d)" + project + R"(","project_name":"项目 )" + project
-                 + R"(","group_name":"Team )" + project + R"(","root_path":")" + root
-                 + R"(","relative_path":")" + relative + R"(","absolute_path":")" + root + "/" + relative
-                 + R"(","file_name":")" + name + R"(","extension":")" + (i % 3 == 0 ? "md" : "py")
-                 + R"(","size":)" + QByteArray::number(1024 + i * 7) + R"(,"mtime":)"
-                 + QByteArray::number(1712345678.25 + i, 'f', 2) + R"(,"mtime_ns":)"
-                 + QByteArray::number(Q_INT64_C(1712345678250000000) + qint64(i) * 1000003) + R"(,"sha256":")"
-                 + digest + R"(","mime_type":"text/plain","file_kind":"text","exists":)"
-                 + (i % 11 == 0 ? "false" : "true") + R"(,"hash_status":"hashed","indexed_at":)"
-                 + QByteArray::number(1712345000.5 + i, 'f', 1) + R"(,"updated_at":)"
-                 + QByteArray::number(1712345600 + i) + "}";
-    }
-    reply += "]}\n";
-    return reply;
-}
 
 // Processor time of one run of work on this thread, in milliseconds. Unlike wall time it
 // leaves out the time other processes of a busy machine take.
@@ -72,44 +48,105 @@ double milliseconds(Work work)
     return double(stop.tv_sec - start.tv_sec) * 1e3 + double(stop.tv_nsec - start.tv_nsec) / 1e6;
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+struct Figures
+{
+    double parseOnly = 0; // medians, ms
+    double full = 0;
+    double ratio = 0; // median of the pairs' ratios
+};
+
+// Both sides must really do their work: each checks what it produced before freeing it,
+// and the freeing is part of its time. Returns nothing when a side came up short.
+std::optional<Figures> measure(const QByteArray &reply, int rows, int pairs)
+{
+    bool complete = true;
+    const auto parseOnly = [&] {
+        const QJsonDocument document = QJsonDocument::fromJson(reply);
+        complete &= document.object().value(QLatin1String("results")).toArray().size() == rows;
+    };
+    const auto full = [&] {
+        const SearchEnvelope envelope = ReplyDecoder::decode<SearchEnvelope>(reply);
+        complete &= envelope.payload && envelope.payload->size() == rows;
+    };
+
+    std::vector<double> parseTimes;
+    std::vector<double> fullTimes;
+    std::vector<double> ratios;
+    for (int pair = 0; pair < pairs; ++pair) {
+        double parseMs = 0;
+        double fullMs = 0;
+        if (pair % 2 == 0) {
+            parseMs = milliseconds(parseOnly);
+            fullMs = milliseconds(full);
+        } else {
+            fullMs = milliseconds(full);
+            parseMs = milliseconds(parseOnly);
+        }
+        parseTimes.push_back(parseMs);
+        fullTimes.push_back(fullMs);
+        ratios.push_back(fullMs / parseMs);
+    }
+    if (!complete)
+        return std::nullopt;
+    return Figures{median(parseTimes), median(fullTimes), median(ratios)};
+}
+
+// Enough pairs that a median means something, fewer where one pair takes long.
+int pairsFor(int rows, bool smoke)
+{
+    if (smoke)
+        return 5;
+    if (rows <= 10000)
+        return 41;
+    if (rows <= 50000)
+        return 11;
+    return 7;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
-    const int rows = smoke ? 300 : 50000;
-    const int runs = smoke ? 3 : 7;
-
-    const QByteArray reply = searchReply(rows);
-
-    // Both sides must really do their work: check what they produced. Each result is freed
-    // outside the timing, which covers producing it only. The runs alternate so that a
-    // busy machine slows both alike; the best of each counts.
-    qsizetype parsedRows = 0;
-    qsizetype decodedRows = 0;
-    double parseOnly = std::numeric_limits<double>::infinity();
-    double full = std::numeric_limits<double>::infinity();
-    for (int run = 0; run < runs; ++run) {
-        QJsonDocument document;
-        parseOnly = std::min(parseOnly, milliseconds([&] { document = QJsonDocument::fromJson(reply); }));
-        parsedRows = document.object().value(QLatin1String("results")).toArray().size();
-
-        SearchEnvelope envelope;
-        full = std::min(full, milliseconds([&] { envelope = ReplyDecoder::decode<SearchEnvelope>(reply); }));
-        decodedRows = envelope.payload ? envelope.payload->size() : 0;
-    }
-    if (parsedRows != rows || decodedRows != rows) {
-        std::fprintf(stderr, "expected %d rows, parsed %lld, decoded %lld\n", rows, qlonglong(parsedRows),
-                     qlonglong(decodedRows));
-        return EXIT_FAILURE;
+    const QStringList arguments = app.arguments().mid(1);
+    const bool smoke = arguments.contains(QStringLiteral("--smoke"));
+    std::vector<int> sizes = smoke ? std::vector<int>{100, 1000} : std::vector<int>{1000, 10000, 50000, 200000};
+    for (const QString &argument : arguments) {
+        if (argument == QStringLiteral("--smoke"))
+            continue;
+        bool isNumber = false;
+        const int rows = argument.toInt(&isNumber);
+        if (!isNumber || rows < 1) {
+            std::fprintf(stderr, "usage: decode_bench [--smoke | <rows>]\n");
+            return EXIT_FAILURE;
+        }
+        sizes = {rows};
     }
 
-    std::printf("rows: %d\n", rows);
-    std::printf("bytes: %lld\n", qlonglong(reply.size()));
-    std::printf("runs: %d (best of)\n", runs);
-    std::printf("parse only: %.2f ms\n", parseOnly);
-    std::printf("full decode: %.2f ms\n", full);
-    std::printf("ratio: %.2f\n", full / parseOnly);
+    double worst = 0;
+    for (const int rows : sizes) {
+        const QByteArray reply = searchReply(rows);
+        const int pairs = pairsFor(rows, smoke);
+        measure(reply, rows, 1); // warms the heap and the key tables
+        const std::optional<Figures> figures = measure(reply, rows, pairs);
+        if (!figures) {
+            std::fprintf(stderr, "%d rows: a side did not produce every row\n", rows);
+            return EXIT_FAILURE;
+        }
+        std::printf("%7d rows (%5.1f MB), %2d pairs: parse only %8.2f ms, full decode %8.2f ms, "
+                    "typed layer %.2f us a row, ratio %.2f\n",
+                    rows, double(reply.size()) / 1e6, pairs, figures->parseOnly, figures->full,
+                    (figures->full - figures->parseOnly) * 1e3 / rows, figures->ratio);
+        std::fflush(stdout);
+        worst = std::max(worst, figures->ratio);
+    }
+    std::printf("ratio: %.2f\n", worst);
     return EXIT_SUCCESS;
 }

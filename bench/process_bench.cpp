@@ -1,6 +1,13 @@
-// The chat client floods both the controller and a bare QProcess writing to /dev/null;
-// prints throughput, peak memory, the event loop's longest stall, whether the log file
-// holds every byte, and as its last line the controller's time over the bare run's.
+// The chat client floods the controller, and the same client runs bare with its output
+// sent to /dev/null. For each size it prints the event loop's longest gap while the
+// controller runs (goal: 16 ms or less), the controller's processor time per line, peak
+// memory, whether the log file holds every byte and the entries every line, and the wall
+// time over the bare run's as the median of alternated pairs. The last line gives the
+// worst size's ratio.
+//
+//   process_bench            200 000 lines and 1 100 000 lines (just over 100 MiB)
+//   process_bench <lines>    that size only
+//   process_bench --smoke    5 000 lines, for CI
 
 #include "models/GlobalLauncherConfig.h"
 #include "models/ProfileModels.h"
@@ -21,6 +28,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <time.h>
 
 namespace {
 
@@ -36,9 +47,18 @@ qint64 statusKilobytes(const char *field)
     return -1;
 }
 
-QStringList clientArguments()
+qint64 threadCpuNs()
 {
-    return {QStringLiteral("-m"), QStringLiteral("src.app.main")};
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 QProcessEnvironment clientEnvironment(const QString &root)
@@ -49,12 +69,12 @@ QProcessEnvironment clientEnvironment(const QString &root)
     return environment;
 }
 
-// The same client as the controller runs, with its output sent to a file; milliseconds.
-qint64 runBare(const QString &root, const QString &outputFile)
+// The same client as the controller runs, with its output sent to a file; wall ms.
+double runBare(const QString &root, const QString &outputFile)
 {
     QProcess process;
     process.setProgram(TestSupport::fakePythonPath());
-    process.setArguments(clientArguments());
+    process.setArguments({QStringLiteral("-m"), QStringLiteral("src.app.main")});
     process.setWorkingDirectory(root);
     process.setProcessEnvironment(clientEnvironment(root));
     process.setStandardOutputFile(outputFile);
@@ -63,55 +83,42 @@ qint64 runBare(const QString &root, const QString &outputFile)
     clock.start();
     process.start();
     process.waitForFinished(-1);
-    return clock.elapsed();
+    return double(clock.nsecsElapsed()) / 1e6;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+struct ControllerRun
 {
-    QCoreApplication app(argc, argv);
-    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
-    const int lines = smoke ? 5000 : 200000;
-
-    QTemporaryDir project;
-    if (!project.isValid() || !QFile::link(TestSupport::fakeProjectDir() + "/src", project.path() + "/src")) {
-        std::fprintf(stderr, "cannot prepare a project root\n");
-        return 1;
-    }
-    const QString root = project.path();
-    qputenv("PYTHONDONTWRITEBYTECODE", "1");
-    const QJsonArray steps{QJsonObject{{"flood", lines}, {"batch", 64}}};
-    qputenv("FAKE_CLIENT_STEPS", QJsonDocument(steps).toJson(QJsonDocument::Compact));
-    qunsetenv("FAKE_CLIENT_RECORD");
-
-    const QString reference = root + "/reference.out";
-    runBare(root, reference); // also warms the interpreter's caches
-    const qint64 bareMs = std::max<qint64>(1, runBare(root, QProcess::nullDevice()));
-
-    ChatProcessController controller;
+    double wallMs = 0;
+    double cpuNs = 0;         // the main thread's, which is where the controller works
+    double longestGapMs = 0;  // between two ticks of a 1 ms precise timer, or the last and the end
     qint64 appended = 0;
-    qint64 rssCappedFirst = -1;
-    qint64 rssCappedLast = -1;
-    QObject::connect(&controller, &ChatProcessController::entryAppended, &controller, [&] { ++appended; });
+    QString lastEntry;
+    QString state;
+    QByteArray logged;        // the log file's content
+};
+
+ControllerRun runController(const QString &root, bool keepLog)
+{
+    ChatProcessController controller;
+    ControllerRun run;
+    QObject::connect(&controller, &ChatProcessController::entryAppended, &controller, [&] { ++run.appended; });
 
     QElapsedTimer sinceTick;
-    qint64 longestGapMs = 0;
+    qint64 longestNs = 0;
     QTimer ticker;
-    ticker.setInterval(10);
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
     QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
-        longestGapMs = std::max(longestGapMs, sinceTick.restart());
-        if (controller.entryCount() == ChatProcessController::maxEntries) {
-            rssCappedLast = statusKilobytes("VmRSS:");
-            if (rssCappedFirst < 0)
-                rssCappedFirst = rssCappedLast;
-        }
+        longestNs = std::max(longestNs, sinceTick.nsecsElapsed());
+        sinceTick.start();
     });
 
     QEventLoop loop;
     QObject::connect(&controller, &ChatProcessController::isRunningChanged, &loop, [&] {
-        if (!controller.isRunning())
+        if (!controller.isRunning()) {
+            longestNs = std::max(longestNs, sinceTick.nsecsElapsed()); // the last stretch
             loop.quit();
+        }
     });
 
     GlobalLauncherConfig config;
@@ -122,40 +129,134 @@ int main(int argc, char **argv)
 
     QElapsedTimer clock;
     clock.start();
+    const qint64 cpuStart = threadCpuNs();
     sinceTick.start();
     ticker.start();
     try {
         controller.start(profile, ProfileLauncherSettings::makeDefault(), std::nullopt, config);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "start failed: %s\n", error.what());
-        return 1;
+        std::exit(EXIT_FAILURE);
     }
     loop.exec();
-    const qint64 controllerMs = std::max<qint64>(1, clock.elapsed());
+    run.cpuNs = double(threadCpuNs() - cpuStart);
+    run.wallMs = double(clock.nsecsElapsed()) / 1e6;
     ticker.stop();
-    const qint64 peakKilobytes = statusKilobytes("VmHWM:"); // before the files are read back
+    run.longestGapMs = double(longestNs) / 1e6;
+    run.state = rawValue(controller.state());
+    if (controller.entryCount() > 0)
+        run.lastEntry = controller.entryAt(controller.entryCount() - 1).text;
 
-    const QDir logs(root + "/runtime/profiles/bench/logs");
-    const QStringList logFiles = logs.entryList(QDir::Files);
-    QFile logFile(logs.filePath(logFiles.value(0)));
-    QFile referenceFile(reference);
-    const bool readable = logFile.open(QIODevice::ReadOnly) && referenceFile.open(QIODevice::ReadOnly);
-    const QByteArray logged = readable ? logFile.readAll() : QByteArray();
-    const QByteArray written = readable ? referenceFile.readAll() : QByteArray();
-    const bool complete = logFiles.size() == 1 && !written.isEmpty() && logged == written;
+    QDir logs(root + "/runtime/profiles/bench/logs");
+    const QStringList files = logs.entryList(QDir::Files);
+    if (keepLog && files.size() == 1) {
+        QFile file(logs.filePath(files.first()));
+        if (file.open(QIODevice::ReadOnly))
+            run.logged = file.readAll();
+    }
+    logs.removeRecursively(); // the next run within the same second would add to the same file
+    return run;
+}
 
-    std::printf("lines: %d (%.1f MB), exit state %s\n", lines, double(written.size()) / 1e6,
-                qPrintable(rawValue(controller.state())));
-    std::printf("entries appended: %lld, kept: %lld\n", appended, qlonglong(controller.entryCount()));
-    std::printf("controller: %lld ms, bare QProcess to /dev/null: %lld ms\n", controllerMs, bareMs);
-    std::printf("lines per second: %.0f\n", lines * 1000.0 / double(controllerMs));
-    std::printf("peak memory (VmHWM): %.1f MB\n", double(peakKilobytes) / 1024.0);
-    if (rssCappedFirst >= 0)
-        std::printf("resident while capped: %.1f MB at first, %.1f MB at last\n", double(rssCappedFirst) / 1024.0,
-                    double(rssCappedLast) / 1024.0);
-    std::printf("longest 10 ms timer gap: %lld ms\n", longestGapMs);
-    std::printf("log file: %lld of %lld bytes, %s\n", qlonglong(logged.size()), qlonglong(written.size()),
-                complete ? "identical" : "DIFFERENT");
-    std::printf("ratio: %.2f\n", double(controllerMs) / double(bareMs));
-    return complete && appended == lines ? 0 : 1;
+// Enough pairs for a median, fewer for the large flood.
+int pairsFor(int lines, bool smoke)
+{
+    if (smoke)
+        return 3;
+    return lines > 500000 ? 5 : 9;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(1);
+    const bool smoke = arguments.contains(QStringLiteral("--smoke"));
+    std::vector<int> sizes = smoke ? std::vector<int>{5000} : std::vector<int>{200000, 1100000};
+    for (const QString &argument : arguments) {
+        if (argument == QStringLiteral("--smoke"))
+            continue;
+        bool isNumber = false;
+        const int lines = argument.toInt(&isNumber);
+        if (!isNumber || lines < 1) {
+            std::fprintf(stderr, "usage: process_bench [--smoke | <lines>]\n");
+            return EXIT_FAILURE;
+        }
+        sizes = {lines};
+    }
+
+    QTemporaryDir project;
+    if (!project.isValid() || !QFile::link(TestSupport::fakeProjectDir() + "/src", project.path() + "/src")) {
+        std::fprintf(stderr, "cannot prepare a project root\n");
+        return EXIT_FAILURE;
+    }
+    const QString root = project.path();
+    qputenv("PYTHONDONTWRITEBYTECODE", "1");
+    qunsetenv("FAKE_CLIENT_RECORD");
+
+    bool allComplete = true;
+    double worst = 0;
+    for (const int lines : sizes) {
+        const QJsonArray steps{QJsonObject{{"flood", lines}, {"batch", 64}}};
+        qputenv("FAKE_CLIENT_STEPS", QJsonDocument(steps).toJson(QJsonDocument::Compact));
+
+        // The reference bytes; this run also warms the interpreter's caches.
+        const QString reference = root + "/reference.out";
+        runBare(root, reference);
+        QByteArray written;
+        {
+            QFile referenceFile(reference);
+            if (referenceFile.open(QIODevice::ReadOnly))
+                written = referenceFile.readAll();
+        }
+        if (!written.endsWith('\n')) {
+            std::fprintf(stderr, "the bare run wrote no complete line\n");
+            return EXIT_FAILURE;
+        }
+        const qsizetype lastStart = written.lastIndexOf('\n', written.size() - 2) + 1;
+        const QString lastLine = QString::fromUtf8(written.sliced(lastStart, written.size() - 1 - lastStart));
+
+        const int pairs = pairsFor(lines, smoke);
+        std::vector<double> ratios;
+        std::vector<double> cpuPerLine;
+        double longestGapMs = 0;
+        bool complete = true;
+        ControllerRun first;
+        for (int pair = 0; pair < pairs; ++pair) {
+            double bareMs = 0;
+            ControllerRun run;
+            if (pair % 2 == 0) {
+                bareMs = runBare(root, QProcess::nullDevice());
+                run = runController(root, pair == 0);
+            } else {
+                run = runController(root, false);
+                bareMs = runBare(root, QProcess::nullDevice());
+            }
+            ratios.push_back(run.wallMs / bareMs);
+            cpuPerLine.push_back(run.cpuNs / lines);
+            longestGapMs = std::max(longestGapMs, run.longestGapMs);
+            complete &= run.appended == lines && run.lastEntry == lastLine && run.state == u"exited";
+            if (pair == 0) {
+                complete &= !written.isEmpty() && run.logged == written;
+                first = run;
+            }
+        }
+        allComplete &= complete;
+        const double ratio = median(ratios);
+        worst = std::max(worst, ratio);
+
+        std::printf("%d lines (%.1f MB), %d pairs:\n", lines, double(written.size()) / 1e6, pairs);
+        std::printf("  controller: %.0f ms in the first run, %.2f us of processor time a line (median)\n",
+                    first.wallMs, median(cpuPerLine) * 1e-3);
+        std::printf("  longest event-loop gap: %.1f ms\n", longestGapMs);
+        std::printf("  log file: %lld of %lld bytes; entries: %lld of %d lines, the last one %s; %s\n",
+                    qlonglong(first.logged.size()), qlonglong(written.size()), first.appended, lines,
+                    first.lastEntry == lastLine ? "right" : "WRONG", complete ? "complete" : "INCOMPLETE");
+        std::printf("  peak memory so far (VmHWM): %.1f MB\n", double(statusKilobytes("VmHWM:")) / 1024.0);
+        std::printf("  wall time over the bare run's: %.2f (median)\n", ratio);
+        std::fflush(stdout);
+    }
+    std::printf("ratio: %.2f\n", worst);
+    return allComplete ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -1,6 +1,6 @@
 #include "GlobalLauncherConfig.h"
 
-#include "services/PythonInterpreterResolver.h"
+#include "support/PreferredInterpreter.h"
 #include "support/ProjectRootResolver.h"
 
 #include <QJsonDocument>

@@ -19,6 +19,10 @@ namespace {
 
 constexpr int killDelayMs = 3000;
 
+// At most this much of each stream is handled per turn of the event loop, so a flood of
+// output never holds the loop for long; what is left waits for the next turn.
+constexpr qint64 chunkBytes = 32 * 1024;
+
 QString standardOutputName()
 {
     return QStringLiteral("stdout");
@@ -41,12 +45,20 @@ bool isFolderName(const QString &profile)
 ChatProcessController::ChatProcessController(QObject *parent)
     : QObject(parent)
 {
+    // A zero interval fires once the events already waiting have been handled.
+    m_readTimer.setSingleShot(true);
+    m_readTimer.setInterval(0);
+    connect(&m_readTimer, &QTimer::timeout, this, &ChatProcessController::readPending);
 }
 
 ChatProcessController::~ChatProcessController()
 {
     if (!m_process)
         return;
+    if (m_process->state() == QProcess::NotRunning) {
+        delete m_process; // ended, only its last output was still being read
+        return;
+    }
     // QProcess's destructor kills its child, and the chat client must outlive the
     // workbench: the running child's QProcess is left alive, draining its pipes, until
     // the child ends on its own (at exit it is never destroyed).
@@ -84,8 +96,9 @@ void ChatProcessController::clearLogs()
 bool ChatProcessController::start(const ProfileSummary &profile, const ProfileLauncherSettings &settings,
                                   const std::optional<QString> &launchTicket, const GlobalLauncherConfig &config)
 {
-    // Checked first: a running child must keep its state whatever else is wrong.
-    if (isRunning())
+    // Checked first: a running child must keep its state whatever else is wrong. An ended
+    // child whose last output is still being read counts as running.
+    if (isRunning() || m_process)
         return false;
 
     const Published before = published();
@@ -118,9 +131,15 @@ bool ChatProcessController::start(const ProfileSummary &profile, const ProfileLa
     environment.insert(QStringLiteral("PYTHONUNBUFFERED"), QStringLiteral("1"));
     child->setProcessEnvironment(environment);
     child->setInputChannelMode(QProcess::ForwardedInputChannel);
-    connect(child, &QProcess::readyReadStandardOutput, this, [this, child] { readAvailable(child, Stream::standardOutput); });
-    connect(child, &QProcess::readyReadStandardError, this, [this, child] { readAvailable(child, Stream::standardError); });
-    connect(child, &QProcess::finished, this, [this, child](int exitCode) { finishProcess(child, exitCode); });
+    // Output and the end are only noted here; readPending does the work, a bounded part a turn.
+    connect(child, &QProcess::readyReadStandardOutput, this, [this, child] { scheduleReading(child); });
+    connect(child, &QProcess::readyReadStandardError, this, [this, child] { scheduleReading(child); });
+    connect(child, &QProcess::finished, this, [this, child](int exitCode) {
+        if (child != m_process)
+            return;
+        m_endStatus = exitCode;
+        scheduleReading(child);
+    });
 
     m_state = ChatProcessState::launching;
     m_lastError.reset();
@@ -158,7 +177,8 @@ void ChatProcessController::stop()
     if (m_process && m_process->state() != QProcess::NotRunning) {
         m_state = ChatProcessState::stopping;
         m_process->terminate();
-        QTimer::singleShot(killDelayMs, this, [this, run = m_run] {
+        // Precise: a coarse timer may kill up to 5 % before the grace period is over.
+        QTimer::singleShot(killDelayMs, Qt::PreciseTimer, this, [this, run = m_run] {
             if (run == m_run && m_process && m_process->state() != QProcess::NotRunning)
                 m_process->kill();
         });
@@ -202,14 +222,31 @@ QString ChatProcessController::makeLogFileURL(const QString &profile, const QStr
         + QStringLiteral(".log");
 }
 
-void ChatProcessController::readAvailable(QProcess *child, Stream stream)
+void ChatProcessController::scheduleReading(QProcess *child)
 {
-    if (child != m_process)
+    if (child == m_process && !m_readTimer.isActive())
+        m_readTimer.start();
+}
+
+void ChatProcessController::readPending()
+{
+    if (!m_process)
         return;
-    const QByteArray chunk = stream == Stream::standardOutput ? child->readAllStandardOutput()
-                                                              : child->readAllStandardError();
+    const bool outputLeft = readChunk(Stream::standardOutput);
+    const bool errorLeft = readChunk(Stream::standardError);
+    if (outputLeft || errorLeft)
+        m_readTimer.start();
+    else if (m_endStatus)
+        finishProcess(*m_endStatus);
+}
+
+bool ChatProcessController::readChunk(Stream stream)
+{
+    m_process->setReadChannel(stream == Stream::standardOutput ? QProcess::StandardOutput : QProcess::StandardError);
+    const QByteArray chunk = m_process->read(chunkBytes);
     if (!chunk.isEmpty())
         appendOutput(chunk, stream);
+    return m_process->bytesAvailable() > 0;
 }
 
 void ChatProcessController::appendOutput(QByteArrayView chunk, Stream stream)
@@ -243,18 +280,13 @@ void ChatProcessController::appendLine(QByteArrayView line, const QString &strea
     }
 }
 
-void ChatProcessController::finishProcess(QProcess *child, int status)
+void ChatProcessController::finishProcess(int status)
 {
-    // A run that is no longer the current one changes nothing.
-    if (child != m_process)
-        return;
-    readAvailable(child, Stream::standardOutput);
-    readAvailable(child, Stream::standardError);
-
+    QProcess *const child = std::exchange(m_process, nullptr);
     const Published before = published();
     m_exitCode = status;
     m_pid.reset();
-    m_process = nullptr;
+    m_endStatus.reset();
     child->deleteLater(); // its child has ended, so there is nothing left to kill
     releaseLogFile();
     m_state = status == 0 ? ChatProcessState::exited : ChatProcessState::failed;

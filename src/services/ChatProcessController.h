@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <deque>
 #include <memory>
@@ -86,10 +87,14 @@ private:
     void announceChanges(const Published &before);
 
     QString makeLogFileURL(const QString &profile, const QString &projectRoot) const;
-    void readAvailable(QProcess *child, Stream stream);
+    void scheduleReading(QProcess *child);
+    // One bounded chunk of each stream; once both are read out after the end, the end.
+    void readPending();
+    // Hands at most one chunk of the stream to appendOutput; true when more is waiting.
+    bool readChunk(Stream stream);
     void appendOutput(QByteArrayView chunk, Stream stream);
     void appendLine(QByteArrayView line, const QString &stream);
-    void finishProcess(QProcess *child, int status);
+    void finishProcess(int status);
     void releaseLogFile();
     void clearLogs();
 
@@ -102,6 +107,8 @@ private:
 
     QProcess *m_process = nullptr; // owned; see the destructor
     quint64 m_run = 0;             // counts launches, so a delayed kill finds its own child
+    std::optional<int> m_endStatus; // the child has ended; recorded once its output is read
+    QTimer m_readTimer;
     std::unique_ptr<QFile> m_logHandle;
     OutputLineBuffer m_stdoutBuffer;
     OutputLineBuffer m_stderrBuffer;

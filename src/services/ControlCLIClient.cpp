@@ -10,6 +10,11 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QtConcurrentRun>
+
+#include <QCoroFuture>
+
+#include <exception>
 
 #include <utility>
 
@@ -112,15 +117,6 @@ Payload payloadOr(Envelope envelope, Payload fallback)
     return envelope.payload ? std::move(*envelope.payload) : std::move(fallback);
 }
 
-// A payload the caller cannot do without: its absence fails with the whole reply.
-template <typename Envelope>
-auto requirePayload(Envelope envelope, const QByteArray &output)
-{
-    if (!envelope.payload)
-        throw ControlCLIError::decodeFailed(ChildProcess::textOf(output));
-    return std::move(*envelope.payload);
-}
-
 // For the commands judged by their exit status: an explicit refusal at exit 0 still fails.
 void failIfRefused(const QByteArray &output)
 {
@@ -131,8 +127,32 @@ void failIfRefused(const QByteArray &output)
 
 } // namespace
 
-QCoro::Task<QByteArray> ControlCLIClient::run(QStringList arguments, std::optional<QString> standardInput,
-                                              GlobalLauncherConfig config) const
+QCoro::Task<void> ControlCLIClient::decodeAway(std::function<void()> decode)
+{
+    // The exception travels as a value: QtConcurrent would wrap any that is no QException.
+    auto work = [decode = std::move(decode)]() -> std::exception_ptr {
+        try {
+            decode();
+            return nullptr;
+        } catch (...) {
+            return std::current_exception();
+        }
+    };
+    // Named, not a temporary inside the co_await: g++ 12 destroys such a lambda twice
+    // when it holds captures of its own.
+    const QFuture<std::exception_ptr> done = QtConcurrent::run(std::move(work));
+    const std::exception_ptr failure = co_await done;
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void ControlCLIClient::failMissingPayload(const QByteArray &output)
+{
+    throw ControlCLIError::decodeFailed(ChildProcess::textOf(output));
+}
+
+QCoro::Task<QByteArrayList> ControlCLIClient::run(QStringList arguments, std::optional<QString> standardInput,
+                                                  GlobalLauncherConfig config) const
 {
     if (config.projectRoot.isEmpty())
         throw ControlCLIError::missingProjectRoot();
@@ -151,7 +171,7 @@ QCoro::Task<QByteArray> ControlCLIClient::run(QStringList arguments, std::option
     if (standardInput)
         request.standardInput = standardInput->toUtf8();
 
-    const ChildProcess::Result result = co_await ChildProcess::run(std::move(request));
+    ChildProcess::Result result = co_await ChildProcess::run(std::move(request));
     // Neither text ever names the arguments: they may hold keys and tokens.
     if (!result.started)
         throw PlatformError(result.startError);
@@ -160,7 +180,11 @@ QCoro::Task<QByteArray> ControlCLIClient::run(QStringList arguments, std::option
     if (result.status == 0)
         co_return result.standardOutput;
 
-    const std::optional<BaseEnvelope> base = ReplyDecoder::decodeBase(result.standardOutput);
+    std::optional<BaseEnvelope> base;
+    std::function<void()> decode = [&base, output = std::move(result.standardOutput)] {
+        base = ReplyDecoder::decodeBase(output.join());
+    };
+    co_await decodeAway(std::move(decode));
     if (base && base->error)
         throw ControlCLIError::commandError(PythonInterpreterResolver::compactOutput(*base->error, 6, 900));
     throw ControlCLIError::processFailed(result.status, ChildProcess::textOf(result.standardError));
@@ -171,15 +195,16 @@ QCoro::Task<QByteArray> ControlCLIClient::run(QStringList arguments, std::option
 QCoro::Task<QList<ProfileSummary>> ControlCLIClient::listProfiles(GlobalLauncherConfig config) const
 {
     QStringList arguments = Arguments{"profile", "list"}.take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return payloadOr(ReplyDecoder::decode<ProfilesEnvelope>(output), QList<ProfileSummary>{});
+    auto envelope = co_await request<ProfilesEnvelope>(std::move(arguments), std::nullopt, std::move(config));
+    co_return payloadOr(std::move(envelope), QList<ProfileSummary>{});
 }
 
 QCoro::Task<ProfileSummary> ControlCLIClient::createProfile(QString profile, GlobalLauncherConfig config) const
 {
     QStringList arguments = Arguments{"profile", "create"}.flag("--profile", profile).take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return requirePayload(ReplyDecoder::decode<ProfileEnvelope>(output), output);
+    auto envelope = co_await request<ProfileEnvelope>(std::move(arguments), std::nullopt, std::move(config),
+                                                      Payload::required);
+    co_return std::move(*envelope.payload);
 }
 
 QCoro::Task<AuthResult> ControlCLIClient::authInit(QString profile, QString displayName, QString password,
@@ -188,8 +213,8 @@ QCoro::Task<AuthResult> ControlCLIClient::authInit(QString profile, QString disp
     QStringList arguments =
         Arguments{"auth", "init"}.flag("--profile", profile).flag("--display-name", displayName).take();
     QString input = password + u'\n';
-    const QByteArray output = co_await run(std::move(arguments), std::move(input), std::move(config));
-    co_return ReplyDecoder::decode<AuthEnvelope>(output).asResult();
+    auto envelope = co_await request<AuthEnvelope>(std::move(arguments), std::move(input), std::move(config));
+    co_return envelope.asResult();
 }
 
 QCoro::Task<AuthResult> ControlCLIClient::authLogin(QString profile, QString password,
@@ -197,16 +222,16 @@ QCoro::Task<AuthResult> ControlCLIClient::authLogin(QString profile, QString pas
 {
     QStringList arguments = Arguments{"auth", "login"}.flag("--profile", profile).take();
     QString input = password + u'\n';
-    const QByteArray output = co_await run(std::move(arguments), std::move(input), std::move(config));
-    co_return ReplyDecoder::decode<AuthEnvelope>(output).asResult();
+    auto envelope = co_await request<AuthEnvelope>(std::move(arguments), std::move(input), std::move(config));
+    co_return envelope.asResult();
 }
 
 QCoro::Task<ProfileLauncherSettings> ControlCLIClient::loadLauncherSettings(QString profile,
                                                                             GlobalLauncherConfig config) const
 {
     QStringList arguments = Arguments{"launcher", "get"}.flag("--profile", profile).take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return payloadOr(ReplyDecoder::decode<LauncherSettingsEnvelope>(output),
+    auto envelope = co_await request<LauncherSettingsEnvelope>(std::move(arguments), std::nullopt, std::move(config));
+    co_return payloadOr(std::move(envelope),
                         ProfileLauncherSettings::makeDefault());
 }
 
@@ -220,15 +245,15 @@ QCoro::Task<ProfileLauncherSettings> ControlCLIClient::saveLauncherSettings(QStr
                                 .flag("--hub-address", settings.hubAddress)
                                 .flag("--log-level", settings.logLevel)
                                 .take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return payloadOr(ReplyDecoder::decode<LauncherSettingsEnvelope>(output), std::move(settings));
+    auto envelope = co_await request<LauncherSettingsEnvelope>(std::move(arguments), std::nullopt, std::move(config));
+    co_return payloadOr(std::move(envelope), std::move(settings));
 }
 
 QCoro::Task<DeviceSummary> ControlCLIClient::deviceSummary(QString profile, GlobalLauncherConfig config) const
 {
     QStringList arguments = Arguments{"device", "get"}.flag("--profile", profile).take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return payloadOr(ReplyDecoder::decode<DeviceEnvelope>(output), DeviceSummary::empty());
+    auto envelope = co_await request<DeviceEnvelope>(std::move(arguments), std::nullopt, std::move(config));
+    co_return payloadOr(std::move(envelope), DeviceSummary::empty());
 }
 
 QCoro::Task<DeviceSummary> ControlCLIClient::saveDeviceName(QString profile, QString deviceName,
@@ -236,8 +261,8 @@ QCoro::Task<DeviceSummary> ControlCLIClient::saveDeviceName(QString profile, QSt
 {
     QStringList arguments =
         Arguments{"device", "save"}.flag("--profile", profile).flag("--device-name", deviceName).take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return payloadOr(ReplyDecoder::decode<DeviceEnvelope>(output), DeviceSummary::empty());
+    auto envelope = co_await request<DeviceEnvelope>(std::move(arguments), std::nullopt, std::move(config));
+    co_return payloadOr(std::move(envelope), DeviceSummary::empty());
 }
 
 // Hub discovery and administration.
@@ -250,29 +275,31 @@ QCoro::Task<QList<HubDiscoveryResult>> ControlCLIClient::discoverHubs(double tim
     for (const QString &address : std::as_const(broadcastAddresses))
         builder.flagIfSet("--broadcast-address", address);
     QStringList arguments = builder.take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return payloadOr(ReplyDecoder::decode<HubDiscoveryEnvelope>(output), QList<HubDiscoveryResult>{});
+    auto envelope = co_await request<HubDiscoveryEnvelope>(std::move(arguments), std::nullopt, std::move(config));
+    co_return payloadOr(std::move(envelope), QList<HubDiscoveryResult>{});
 }
 
 QCoro::Task<HubAdminAuthResult> ControlCLIClient::hubAdminInit(QString password, GlobalLauncherConfig config) const
 {
     QStringList arguments = Arguments{"hub", "admin-init", "--password-stdin"}.take();
-    const QByteArray output = co_await run(std::move(arguments), std::move(password), std::move(config));
-    co_return payloadOr(ReplyDecoder::decode<HubAdminAuthEnvelope>(output), HubAdminAuthResult::makeDefault());
+    auto envelope = co_await request<HubAdminAuthEnvelope>(std::move(arguments), std::move(password),
+                                                           std::move(config));
+    co_return payloadOr(std::move(envelope), HubAdminAuthResult::makeDefault());
 }
 
 QCoro::Task<HubAdminAuthResult> ControlCLIClient::hubAdminLogin(QString password, GlobalLauncherConfig config) const
 {
     QStringList arguments = Arguments{"hub", "admin-login", "--password-stdin"}.take();
-    const QByteArray output = co_await run(std::move(arguments), std::move(password), std::move(config));
-    co_return payloadOr(ReplyDecoder::decode<HubAdminAuthEnvelope>(output), HubAdminAuthResult::makeDefault());
+    auto envelope = co_await request<HubAdminAuthEnvelope>(std::move(arguments), std::move(password),
+                                                           std::move(config));
+    co_return payloadOr(std::move(envelope), HubAdminAuthResult::makeDefault());
 }
 
 QCoro::Task<HubAdminStatus> ControlCLIClient::hubAdminStatus(QString token, GlobalLauncherConfig config) const
 {
     QStringList arguments = Arguments{"hub", "admin-status"}.flagIfSet("--token", token).take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return payloadOr(ReplyDecoder::decode<HubAdminStatusEnvelope>(output), HubAdminStatus::makeDefault());
+    auto envelope = co_await request<HubAdminStatusEnvelope>(std::move(arguments), std::nullopt, std::move(config));
+    co_return payloadOr(std::move(envelope), HubAdminStatus::makeDefault());
 }
 
 QCoro::Task<HubAdminDestroyResult> ControlCLIClient::hubAdminDestroy(QString token, QString confirm,
@@ -285,8 +312,9 @@ QCoro::Task<HubAdminDestroyResult> ControlCLIClient::hubAdminDestroy(QString tok
                                 .switchIf("--execute", execute)
                                 .switchIf("--include-logs", includeLogs)
                                 .take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return requirePayload(ReplyDecoder::decode<HubAdminDestroyEnvelope>(output), output);
+    auto envelope = co_await request<HubAdminDestroyEnvelope>(std::move(arguments), std::nullopt, std::move(config),
+                                                              Payload::required);
+    co_return std::move(*envelope.payload);
 }
 
 // AI.
@@ -294,8 +322,8 @@ QCoro::Task<HubAdminDestroyResult> ControlCLIClient::hubAdminDestroy(QString tok
 QCoro::Task<AISettings> ControlCLIClient::loadAISettings(QString profile, GlobalLauncherConfig config) const
 {
     QStringList arguments = Arguments{"ai", "settings", "get"}.flag("--profile", profile).take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return payloadOr(ReplyDecoder::decode<AISettingsEnvelope>(output), AISettings::makeDefault());
+    auto envelope = co_await request<AISettingsEnvelope>(std::move(arguments), std::nullopt, std::move(config));
+    co_return payloadOr(std::move(envelope), AISettings::makeDefault());
 }
 
 QCoro::Task<AISettings> ControlCLIClient::saveAISettings(QString profile, AISettings settings, QString apiKey,
@@ -321,15 +349,16 @@ QCoro::Task<AISettings> ControlCLIClient::saveAISettings(QString profile, AISett
                                 .flag("--embedding-model", settings.embeddingModel)
                                 .flagIfSet("--api-key", apiKey)
                                 .take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return payloadOr(ReplyDecoder::decode<AISettingsEnvelope>(output), std::move(settings));
+    auto envelope = co_await request<AISettingsEnvelope>(std::move(arguments), std::nullopt, std::move(config));
+    co_return payloadOr(std::move(envelope), std::move(settings));
 }
 
 QCoro::Task<AITestResult> ControlCLIClient::testAI(QString profile, GlobalLauncherConfig config) const
 {
     QStringList arguments = Arguments{"ai", "test"}.flag("--profile", profile).take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return requirePayload(ReplyDecoder::decode<AITestEnvelope>(output), output);
+    auto envelope = co_await request<AITestEnvelope>(std::move(arguments), std::nullopt, std::move(config),
+                                                     Payload::required);
+    co_return std::move(*envelope.payload);
 }
 
 QCoro::Task<AIProjectSummaryResult> ControlCLIClient::summarizeAIProject(QString profile, QString groupID,
@@ -342,8 +371,9 @@ QCoro::Task<AIProjectSummaryResult> ControlCLIClient::summarizeAIProject(QString
                                 .switchIf("--include-file-snippets", includeFileSnippets)
                                 .flagIfSet("--file-id", fileID)
                                 .take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return requirePayload(ReplyDecoder::decode<AIProjectSummaryEnvelope>(output), output);
+    auto envelope = co_await request<AIProjectSummaryEnvelope>(std::move(arguments), std::nullopt, std::move(config),
+                                                               Payload::required);
+    co_return std::move(*envelope.payload);
 }
 
 QCoro::Task<QList<ProjectFileSearchResult>> ControlCLIClient::searchAIFiles(QString profile, QString query,
@@ -357,16 +387,17 @@ QCoro::Task<QList<ProjectFileSearchResult>> ControlCLIClient::searchAIFiles(QStr
                                 .flagIfSet("--group-id", groupID)
                                 .flagIfSet("--extension", fileExtension)
                                 .take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return payloadOr(ReplyDecoder::decode<ProjectFileSearchEnvelope>(output), QList<ProjectFileSearchResult>{});
+    auto envelope = co_await request<ProjectFileSearchEnvelope>(std::move(arguments), std::nullopt, std::move(config));
+    co_return payloadOr(std::move(envelope), QList<ProjectFileSearchResult>{});
 }
 
 QCoro::Task<AIFileSummaryResult> ControlCLIClient::summarizeAIFile(QString profile, QString fileID,
                                                                    GlobalLauncherConfig config) const
 {
     QStringList arguments = Arguments{"ai", "file-summary"}.flag("--profile", profile).flag("--file-id", fileID).take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return requirePayload(ReplyDecoder::decode<AIFileSummaryEnvelope>(output), output);
+    auto envelope = co_await request<AIFileSummaryEnvelope>(std::move(arguments), std::nullopt, std::move(config),
+                                                            Payload::required);
+    co_return std::move(*envelope.payload);
 }
 
 QCoro::Task<AILibraryStatus> ControlCLIClient::aiLibraryStatus(QString profile, QString groupID, QString projectID,
@@ -377,8 +408,8 @@ QCoro::Task<AILibraryStatus> ControlCLIClient::aiLibraryStatus(QString profile, 
                                 .flagIfSet("--group-id", groupID)
                                 .flagIfSet("--project-id", projectID)
                                 .take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return payloadOr(ReplyDecoder::decode<AILibraryStatusEnvelope>(output), AILibraryStatus::empty());
+    auto envelope = co_await request<AILibraryStatusEnvelope>(std::move(arguments), std::nullopt, std::move(config));
+    co_return payloadOr(std::move(envelope), AILibraryStatus::empty());
 }
 
 QCoro::Task<AILibraryBuildResult> ControlCLIClient::buildAILibrary(QString profile, QString groupID,
@@ -390,8 +421,9 @@ QCoro::Task<AILibraryBuildResult> ControlCLIClient::buildAILibrary(QString profi
                                 .flag("--group-id", groupID)
                                 .flagIfSet("--project-id", projectID)
                                 .take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return requirePayload(ReplyDecoder::decode<AILibraryBuildEnvelope>(output), output);
+    auto envelope = co_await request<AILibraryBuildEnvelope>(std::move(arguments), std::nullopt, std::move(config),
+                                                             Payload::required);
+    co_return std::move(*envelope.payload);
 }
 
 QCoro::Task<AILibrarySourceListResult> ControlCLIClient::listAILibrarySources(QString profile, QString groupID,
@@ -405,8 +437,9 @@ QCoro::Task<AILibrarySourceListResult> ControlCLIClient::listAILibrarySources(QS
                                 .flagIfSet("--status", status)
                                 .flagIfSet("--query", query)
                                 .take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return requirePayload(ReplyDecoder::decode<AILibrarySourceListEnvelope>(output), output);
+    auto envelope = co_await request<AILibrarySourceListEnvelope>(std::move(arguments), std::nullopt, std::move(config),
+                                                                  Payload::required);
+    co_return std::move(*envelope.payload);
 }
 
 QCoro::Task<AILibrarySourceMutationResult> ControlCLIClient::deleteAIDocumentSource(QString profile,
@@ -438,8 +471,9 @@ QCoro::Task<AILibrarySourceMutationResult> ControlCLIClient::changeAIDocumentSou
                                 .flagIfSet("--group-id", groupID)
                                 .flagIfSet("--source-id", sourceID)
                                 .take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return requirePayload(ReplyDecoder::decode<AILibrarySourceMutationEnvelope>(output), output);
+    auto envelope = co_await request<AILibrarySourceMutationEnvelope>(std::move(arguments), std::nullopt,
+                                                                      std::move(config), Payload::required);
+    co_return std::move(*envelope.payload);
 }
 
 QCoro::Task<AILibrarySearchResult> ControlCLIClient::searchAILibrary(QString profile, QString groupID, QString query,
@@ -451,8 +485,9 @@ QCoro::Task<AILibrarySearchResult> ControlCLIClient::searchAILibrary(QString pro
                                 .flagIfSet("--group-id", groupID)
                                 .take();
     QString input = oneKeyJson("query", query);
-    const QByteArray output = co_await run(std::move(arguments), std::move(input), std::move(config));
-    co_return requirePayload(ReplyDecoder::decode<AILibrarySearchEnvelope>(output), output);
+    auto envelope = co_await request<AILibrarySearchEnvelope>(std::move(arguments), std::move(input), std::move(config),
+                                                              Payload::required);
+    co_return std::move(*envelope.payload);
 }
 
 QCoro::Task<AIRAGAnswerResult> ControlCLIClient::askAIQuestion(QString profile, QString groupID,
@@ -465,8 +500,9 @@ QCoro::Task<AIRAGAnswerResult> ControlCLIClient::askAIQuestion(QString profile, 
                                 .flagIfSet("--conversation-id", conversationID)
                                 .take();
     QString input = oneKeyJson("question", question);
-    const QByteArray output = co_await run(std::move(arguments), std::move(input), std::move(config));
-    co_return requirePayload(ReplyDecoder::decode<AIRAGAnswerEnvelope>(output), output);
+    auto envelope = co_await request<AIRAGAnswerEnvelope>(std::move(arguments), std::move(input), std::move(config),
+                                                          Payload::required);
+    co_return std::move(*envelope.payload);
 }
 
 QCoro::Task<QList<AIConversationSummary>> ControlCLIClient::listAIConversations(QString profile, QString groupID,
@@ -478,8 +514,8 @@ QCoro::Task<QList<AIConversationSummary>> ControlCLIClient::listAIConversations(
                                 .flagIfSet("--group-id", groupID)
                                 .flagIfSet("--project-id", projectID)
                                 .take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return payloadOr(ReplyDecoder::decode<AIConversationsEnvelope>(output), QList<AIConversationSummary>{});
+    auto envelope = co_await request<AIConversationsEnvelope>(std::move(arguments), std::nullopt, std::move(config));
+    co_return payloadOr(std::move(envelope), QList<AIConversationSummary>{});
 }
 
 QCoro::Task<QList<AIConversationMessage>> ControlCLIClient::loadAIConversation(QString profile,
@@ -490,8 +526,9 @@ QCoro::Task<QList<AIConversationMessage>> ControlCLIClient::loadAIConversation(Q
                                 .flag("--profile", profile)
                                 .flag("--conversation-id", conversationID)
                                 .take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return payloadOr(ReplyDecoder::decode<AIConversationDetailEnvelope>(output), QList<AIConversationMessage>{});
+    auto envelope = co_await request<AIConversationDetailEnvelope>(std::move(arguments), std::nullopt,
+                                                                   std::move(config));
+    co_return payloadOr(std::move(envelope), QList<AIConversationMessage>{});
 }
 
 QCoro::Task<void> ControlCLIClient::clearAIConversation(QString profile, QString conversationID,
@@ -501,8 +538,9 @@ QCoro::Task<void> ControlCLIClient::clearAIConversation(QString profile, QString
                                 .flag("--profile", profile)
                                 .flag("--conversation-id", conversationID)
                                 .take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    failIfRefused(output);
+    QByteArrayList output = co_await run(std::move(arguments), std::nullopt, std::move(config));
+    std::function<void()> decode = [output = std::move(output)] { failIfRefused(output.join()); };
+    co_await decodeAway(std::move(decode));
 }
 
 QCoro::Task<void> ControlCLIClient::deleteAIConversation(QString profile, QString conversationID,
@@ -512,8 +550,9 @@ QCoro::Task<void> ControlCLIClient::deleteAIConversation(QString profile, QStrin
                                 .flag("--profile", profile)
                                 .flag("--conversation-id", conversationID)
                                 .take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    failIfRefused(output);
+    QByteArrayList output = co_await run(std::move(arguments), std::nullopt, std::move(config));
+    std::function<void()> decode = [output = std::move(output)] { failIfRefused(output.join()); };
+    co_await decodeAway(std::move(decode));
 }
 
 // Environment.
@@ -522,8 +561,9 @@ QCoro::Task<EnvironmentCheckReport> ControlCLIClient::checkEnvironment(std::opti
                                                                        GlobalLauncherConfig config) const
 {
     QStringList arguments = Arguments{"environment", "check"}.flagIfSet("--profile", profile).take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return requirePayload(ReplyDecoder::decode<EnvironmentEnvelope>(output), output);
+    auto envelope = co_await request<EnvironmentEnvelope>(std::move(arguments), std::nullopt, std::move(config),
+                                                          Payload::required);
+    co_return std::move(*envelope.payload);
 }
 
 QCoro::Task<EnvironmentBootstrapResult> ControlCLIClient::verifyEnvironment(std::optional<QString> profile,
@@ -534,8 +574,9 @@ QCoro::Task<EnvironmentBootstrapResult> ControlCLIClient::verifyEnvironment(std:
                                 .flagIfSet("--profile", profile)
                                 .flagIfSet("--venv-path", venvPath)
                                 .take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return ReplyDecoder::decode<EnvironmentBootstrapEnvelope>(output).asResult();
+    auto envelope = co_await request<EnvironmentBootstrapEnvelope>(std::move(arguments), std::nullopt,
+                                                                   std::move(config));
+    co_return envelope.asResult();
 }
 
 QCoro::Task<EnvironmentBootstrapResult> ControlCLIClient::manualEnvironmentCommands(QString profile,
@@ -546,8 +587,9 @@ QCoro::Task<EnvironmentBootstrapResult> ControlCLIClient::manualEnvironmentComma
                                 .flag("--profile", profile)
                                 .flagIfSet("--venv-path", venvPath)
                                 .take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return ReplyDecoder::decode<EnvironmentBootstrapEnvelope>(output).asResult();
+    auto envelope = co_await request<EnvironmentBootstrapEnvelope>(std::move(arguments), std::nullopt,
+                                                                   std::move(config));
+    co_return envelope.asResult();
 }
 
 // Syncthing, project sync, file index and security.
@@ -556,8 +598,8 @@ QCoro::Task<SyncthingSettings> ControlCLIClient::loadSyncthingSettings(QString p
                                                                        GlobalLauncherConfig config) const
 {
     QStringList arguments = Arguments{"syncthing", "get"}.flag("--profile", profile).take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return payloadOr(ReplyDecoder::decode<SyncthingSettingsEnvelope>(output), SyncthingSettings::makeDefault());
+    auto envelope = co_await request<SyncthingSettingsEnvelope>(std::move(arguments), std::nullopt, std::move(config));
+    co_return payloadOr(std::move(envelope), SyncthingSettings::makeDefault());
 }
 
 QCoro::Task<SyncthingSettings> ControlCLIClient::saveSyncthingSettings(QString profile, SyncthingSettings settings,
@@ -570,17 +612,17 @@ QCoro::Task<SyncthingSettings> ControlCLIClient::saveSyncthingSettings(QString p
                                 .flag("--timeout-seconds", NumberText::decimal(settings.timeoutSeconds))
                                 .flagIfSet("--api-key", apiKey)
                                 .take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
+    auto envelope = co_await request<SyncthingSettingsEnvelope>(std::move(arguments), std::nullopt, std::move(config));
     // Not the settings sent: a reply without them reads as the defaults.
-    co_return payloadOr(ReplyDecoder::decode<SyncthingSettingsEnvelope>(output), SyncthingSettings::makeDefault());
+    co_return payloadOr(std::move(envelope), SyncthingSettings::makeDefault());
 }
 
 QCoro::Task<std::optional<SyncthingStatus>> ControlCLIClient::detectSyncthing(QString profile,
                                                                               GlobalLauncherConfig config) const
 {
     QStringList arguments = Arguments{"syncthing", "detect"}.flag("--profile", profile).take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return ReplyDecoder::decode<SyncthingStatusEnvelope>(output).payload;
+    auto envelope = co_await request<SyncthingStatusEnvelope>(std::move(arguments), std::nullopt, std::move(config));
+    co_return std::move(envelope.payload);
 }
 
 QCoro::Task<std::optional<SyncthingStatus>> ControlCLIClient::testSyncthing(QString profile,
@@ -595,15 +637,15 @@ QCoro::Task<std::optional<SyncthingStatus>> ControlCLIClient::testSyncthing(QStr
                                 .flag("--timeout-seconds", NumberText::decimal(settings.timeoutSeconds))
                                 .flagIfSet("--api-key", apiKey)
                                 .take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return ReplyDecoder::decode<SyncthingStatusEnvelope>(output).payload;
+    auto envelope = co_await request<SyncthingStatusEnvelope>(std::move(arguments), std::nullopt, std::move(config));
+    co_return std::move(envelope.payload);
 }
 
 QCoro::Task<QList<SyncOverview>> ControlCLIClient::listSync(QString profile, GlobalLauncherConfig config) const
 {
     QStringList arguments = Arguments{"sync", "list"}.flag("--profile", profile).take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return payloadOr(ReplyDecoder::decode<SyncEnvelope>(output), QList<SyncOverview>{});
+    auto envelope = co_await request<SyncEnvelope>(std::move(arguments), std::nullopt, std::move(config));
+    co_return payloadOr(std::move(envelope), QList<SyncOverview>{});
 }
 
 QCoro::Task<QList<SyncOverview>> ControlCLIClient::refreshSync(QString profile, std::optional<QString> groupID,
@@ -611,8 +653,8 @@ QCoro::Task<QList<SyncOverview>> ControlCLIClient::refreshSync(QString profile, 
 {
     QStringList arguments =
         Arguments{"sync", "refresh"}.flag("--profile", profile).flagIfSet("--group-id", groupID).take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return payloadOr(ReplyDecoder::decode<SyncEnvelope>(output), QList<SyncOverview>{});
+    auto envelope = co_await request<SyncEnvelope>(std::move(arguments), std::nullopt, std::move(config));
+    co_return payloadOr(std::move(envelope), QList<SyncOverview>{});
 }
 
 QCoro::Task<SyncUnbindResult> ControlCLIClient::unbindSyncProject(QString profile, QString groupID, bool localOnly,
@@ -623,8 +665,9 @@ QCoro::Task<SyncUnbindResult> ControlCLIClient::unbindSyncProject(QString profil
                                 .flag("--group-id", groupID)
                                 .switchIf("--local-only", localOnly)
                                 .take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return requirePayload(ReplyDecoder::decode<SyncUnbindEnvelope>(output), output);
+    auto envelope = co_await request<SyncUnbindEnvelope>(std::move(arguments), std::nullopt, std::move(config),
+                                                         Payload::required);
+    co_return std::move(*envelope.payload);
 }
 
 QCoro::Task<ProjectIndexStatus> ControlCLIClient::projectIndexStatus(QString profile, std::optional<QString> groupID,
@@ -632,8 +675,8 @@ QCoro::Task<ProjectIndexStatus> ControlCLIClient::projectIndexStatus(QString pro
 {
     QStringList arguments =
         Arguments{"index", "status"}.flag("--profile", profile).flagIfSet("--group-id", groupID).take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return payloadOr(ReplyDecoder::decode<ProjectIndexStatusEnvelope>(output), ProjectIndexStatus::empty());
+    auto envelope = co_await request<ProjectIndexStatusEnvelope>(std::move(arguments), std::nullopt, std::move(config));
+    co_return payloadOr(std::move(envelope), ProjectIndexStatus::empty());
 }
 
 QCoro::Task<ProjectIndexStatus> ControlCLIClient::scanProjectIndex(QString profile, std::optional<QString> groupID,
@@ -641,8 +684,8 @@ QCoro::Task<ProjectIndexStatus> ControlCLIClient::scanProjectIndex(QString profi
 {
     QStringList arguments =
         Arguments{"index", "scan"}.flag("--profile", profile).flagIfSet("--group-id", groupID).take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return payloadOr(ReplyDecoder::decode<ProjectIndexScanEnvelope>(output), ProjectIndexStatus::empty());
+    auto envelope = co_await request<ProjectIndexScanEnvelope>(std::move(arguments), std::nullopt, std::move(config));
+    co_return payloadOr(std::move(envelope), ProjectIndexStatus::empty());
 }
 
 QCoro::Task<QList<ProjectFileSearchResult>> ControlCLIClient::searchProjectFiles(QString profile, QString query,
@@ -657,13 +700,13 @@ QCoro::Task<QList<ProjectFileSearchResult>> ControlCLIClient::searchProjectFiles
                                 .flagIfSet("--group-id", groupID)
                                 .flagIfSet("--extension", fileExtension)
                                 .take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return payloadOr(ReplyDecoder::decode<ProjectFileSearchEnvelope>(output), QList<ProjectFileSearchResult>{});
+    auto envelope = co_await request<ProjectFileSearchEnvelope>(std::move(arguments), std::nullopt, std::move(config));
+    co_return payloadOr(std::move(envelope), QList<ProjectFileSearchResult>{});
 }
 
 QCoro::Task<SecurityStatusReport> ControlCLIClient::securityStatus(QString profile, GlobalLauncherConfig config) const
 {
     QStringList arguments = Arguments{"security", "status"}.flag("--profile", profile).take();
-    const QByteArray output = co_await run(std::move(arguments), std::nullopt, std::move(config));
-    co_return payloadOr(ReplyDecoder::decode<SecurityStatusEnvelope>(output), SecurityStatusReport::placeholder());
+    auto envelope = co_await request<SecurityStatusEnvelope>(std::move(arguments), std::nullopt, std::move(config));
+    co_return payloadOr(std::move(envelope), SecurityStatusReport::placeholder());
 }

@@ -12,14 +12,17 @@
 #include "models/SecurityModels.h"
 #include "models/SyncModels.h"
 #include "services/AuthResult.h"
+#include "services/ReplyEnvelope.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 
 class EnvironmentBootstrapService;
@@ -129,7 +132,46 @@ private:
                                                                       GlobalLauncherConfig config) const;
 
     // One child: argv, working directory and environment of the control program; its
-    // standard output at exit 0, else the reply's error or the status and standard error.
-    QCoro::Task<QByteArray> run(QStringList arguments, std::optional<QString> standardInput,
-                                GlobalLauncherConfig config) const;
+    // standard output at exit 0 in the pieces it arrived in, else the reply's error or the
+    // status and standard error.
+    QCoro::Task<QByteArrayList> run(QStringList arguments, std::optional<QString> standardInput,
+                                    GlobalLauncherConfig config) const;
+
+    // Whether a reply without its payload is an answer or a failure.
+    enum class Payload { optional, required };
+
+    // One run, then its reply decoded as Envelope away from the main thread. A required
+    // payload that is missing fails with decodeFailed quoting the whole output.
+    template <typename Envelope>
+    QCoro::Task<Envelope> request(QStringList arguments, std::optional<QString> standardInput,
+                                  GlobalLauncherConfig config, Payload payload = Payload::optional) const;
+
+    // Every reading of a reply goes through here: decode runs on a worker thread, so a
+    // large reply never stalls the event loop, and the awaiting coroutine resumes on its
+    // own thread with decode's exception, if any, unchanged. decode is destroyed on the
+    // worker, so what it holds is freed there too.
+    static QCoro::Task<void> decodeAway(std::function<void()> decode);
+
+    [[noreturn]] static void failMissingPayload(const QByteArray &output);
 };
+
+template <typename Envelope>
+QCoro::Task<Envelope> ControlCLIClient::request(QStringList arguments, std::optional<QString> standardInput,
+                                                GlobalLauncherConfig config, Payload payload) const
+{
+    QByteArrayList output = co_await run(std::move(arguments), std::move(standardInput), std::move(config));
+    Envelope envelope;
+    // The pieces are joined, read and freed on the worker; only the envelope comes back.
+    // Named, not a temporary inside the co_await: g++ 12 destroys such a lambda twice
+    // when it holds captures of its own.
+    std::function<void()> decode = [&envelope, payload, output = std::move(output)] {
+        const QByteArray whole = output.join();
+        envelope = ReplyDecoder::decode<Envelope>(whole);
+        if constexpr (requires { envelope.payload; }) {
+            if (payload == Payload::required && !envelope.payload)
+                failMissingPayload(whole);
+        }
+    };
+    co_await decodeAway(std::move(decode));
+    co_return envelope;
+}

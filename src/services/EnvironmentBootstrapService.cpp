@@ -1,7 +1,6 @@
 #include "EnvironmentBootstrapService.h"
 
 #include "ControlCLIClient.h"
-#include "ReplyEnvelope.h"
 
 EnvironmentBootstrapService::EnvironmentBootstrapService(const ControlCLIClient &controlClient)
     : m_controlClient(controlClient)
@@ -20,6 +19,7 @@ QCoro::Task<EnvironmentBootstrapResult> EnvironmentBootstrapService::bootstrap(Q
         arguments << QStringLiteral("--install-deps");
     if (verifyClient)
         arguments << QStringLiteral("--verify-client");
-    const QByteArray output = co_await m_controlClient.run(std::move(arguments), std::nullopt, std::move(config));
-    co_return ReplyDecoder::decode<EnvironmentBootstrapEnvelope>(output).asResult();
+    const auto envelope = co_await m_controlClient.request<EnvironmentBootstrapEnvelope>(
+        std::move(arguments), std::nullopt, std::move(config));
+    co_return envelope.asResult();
 }

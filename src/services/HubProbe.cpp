@@ -91,6 +91,8 @@ QCoro::Task<HubProbeResult> HubProbe::probe(QString address, double timeoutSecon
     const std::unique_ptr<QAbstractSocket, decltype(deleteLater)> socket(m_makeSocket().release(), deleteLater);
     QTimer deadline;
     deadline.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early and call a Hub that answers in time unreachable.
+    deadline.setTimerType(Qt::PreciseTimer);
     HubProbeCompletionState completion(socket.get());
     QObject::connect(socket.get(), &QAbstractSocket::connected, socket.get(),
                      [&] { completion.complete(true, QStringLiteral("Hub 可达")); });

@@ -3,7 +3,6 @@
 #include "PythonProcessSpec.h"
 #include "support/ChildProcess.h"
 
-#include <QFileInfo>
 #include <QTextBoundaryFinder>
 
 namespace PythonInterpreterResolver {
@@ -80,32 +79,11 @@ QCoro::Task<ProbeResult> runPython(QString executable, QStringList arguments, QS
         co_return ProbeResult{false, 127, result.startError};
 
     co_return ProbeResult{true, result.status,
-                          compactOutput(ChildProcess::textOf(result.standardOutput)
+                          compactOutput(ChildProcess::textOf(result.standardOutput.join())
                                         + ChildProcess::textOf(result.standardError))};
 }
 
 } // namespace
-
-QStringList candidateExecutables()
-{
-    return {
-        QStringLiteral("/opt/homebrew/bin/python3"),
-        QStringLiteral("/usr/local/bin/python3"),
-        QStringLiteral("/Library/Frameworks/Python.framework/Versions/Current/bin/python3"),
-        QStringLiteral("/usr/bin/python3"),
-        QStringLiteral("/Applications/Xcode.app/Contents/Developer/Library/Frameworks/Python3.framework/Versions/3.9/bin/python3"),
-    };
-}
-
-QString preferredExecutable()
-{
-    for (const QString &candidate : candidateExecutables()) {
-        const QFileInfo info(candidate);
-        if (info.isFile() && info.isExecutable())
-            return candidate;
-    }
-    return QStringLiteral("python3");
-}
 
 QString compactOutput(const QString &text, int maxLines, int maxCharacters)
 {

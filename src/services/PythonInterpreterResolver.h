@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/PreferredInterpreter.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -21,11 +23,7 @@ struct PythonInterpreterStatus
 
 namespace PythonInterpreterResolver {
 
-// The candidates preferredExecutable tries, in order.
-QStringList candidateExecutables();
-
-// The first candidate that exists as an executable file, else "python3".
-QString preferredExecutable();
+// candidateExecutables and preferredExecutable: support/PreferredInterpreter.h.
 
 // Non-blank lines, the last maxLines of them, then the last maxCharacters user-perceived characters.
 QString compactOutput(const QString &text, int maxLines = 6, int maxCharacters = 900);

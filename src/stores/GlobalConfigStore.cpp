@@ -1,7 +1,7 @@
 #include "GlobalConfigStore.h"
 
-#include "services/PythonInterpreterResolver.h"
 #include "support/DecodingError.h"
+#include "support/PreferredInterpreter.h"
 #include "support/ProjectRootResolver.h"
 #include "support/UserFacingError.h"
 
@@ -47,10 +47,29 @@ QString describeFileError(const QString &path, const QString &reason)
     return path + QStringLiteral(": ") + reason;
 }
 
+// commit() alone is not enough: a write that fails inside its final flush (a full disk, a
+// quota, the file-size limit) still renames the cut-off temporary file over the old one.
+// Unbuffered, every write reaches the file at once, and a short write is retried until
+// the system names its error; the old file stays untouched until all of it succeeded.
 void writeAtomically(const QString &path, const QByteArray &content)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    const auto fail = [&] {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw PlatformError(describeFileError(path, reason));
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fail();
+    for (qsizetype written = 0; written < content.size();) {
+        const qint64 count = file.write(content.constData() + written, content.size() - written);
+        if (count <= 0)
+            fail();
+        written += count;
+    }
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        fail();
+    if (!file.commit())
         throw PlatformError(describeFileError(path, file.errorString()));
 }
 

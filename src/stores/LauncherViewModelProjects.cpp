@@ -26,6 +26,16 @@ QString pendingText(const AISettings &settings, const QString &lmStudioText, con
     return settings.providerType == u"lm_studio" && settings.autoLoadLocalModel ? lmStudioText : plainText;
 }
 
+// A typed key is masked in an error text only when it cannot be anything else there: a
+// shorter key, or one holding white space, could equal an ordinary word, a number or the
+// spacing of the message, which masking would garble.
+bool canBeMasked(const QString &key)
+{
+    constexpr qsizetype shortestMaskedKey = 16;
+    return key.size() >= shortestMaskedKey
+        && std::none_of(key.cbegin(), key.cend(), [](QChar c) { return c.isSpace(); });
+}
+
 QString citation(const AIRAGSource &source)
 {
     const QString label = source.sourceIndex && !source.sourceIndex->isEmpty() ? *source.sourceIndex
@@ -98,7 +108,7 @@ QCoro::Task<bool> LauncherViewModel::saveAISettingsBeforeActionIfNeeded(ProfileS
     } catch (const std::exception &error) {
         // A control program that echoes its arguments must not put the key on screen.
         const QString description = describeError(error);
-        if (apiKey.isEmpty() || !description.contains(apiKey))
+        if (!canBeMasked(apiKey) || !description.contains(apiKey))
             throw;
         throw UserFacingError(QString(description).replace(apiKey, QStringLiteral("******")));
     }

@@ -67,7 +67,7 @@ QCoro::Task<ChildProcess::Result> ChildProcess::run(Request request)
     Result result;
     Completion completion(child);
     QObject::connect(child, &QProcess::readyReadStandardOutput, child,
-                     [&] { result.standardOutput += child->readAllStandardOutput(); });
+                     [&] { result.standardOutput.append(child->readAllStandardOutput()); });
     QObject::connect(child, &QProcess::readyReadStandardError, child,
                      [&] { result.standardError += child->readAllStandardError(); });
     QObject::connect(child, &QProcess::errorOccurred, child, [&](QProcess::ProcessError error) {
@@ -94,7 +94,8 @@ QCoro::Task<ChildProcess::Result> ChildProcess::run(Request request)
 
     co_await completion.wait();
 
-    result.standardOutput += child->readAllStandardOutput();
+    if (QByteArray rest = child->readAllStandardOutput(); !rest.isEmpty())
+        result.standardOutput.append(std::move(rest));
     result.standardError += child->readAllStandardError();
     if (result.crashed && result.status == 0)
         result.status = -1; // a crash never reads as success

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -35,7 +36,9 @@ public:
         QString startError; // the platform's description when the child could not start
         bool crashed = false;
         int status = 0; // exit code, or the signal number when a signal ended the child
-        QByteArray standardOutput;
+        // In the pieces it arrived in: a large output is never copied into one block on
+        // the event loop; whoever needs it whole joins it, off the main thread if need be.
+        QByteArrayList standardOutput;
         QByteArray standardError;
         std::optional<QString> writeError; // writing standard input failed
     };

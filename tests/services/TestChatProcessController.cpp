@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -408,20 +409,23 @@ private slots:
         QCOMPARE(controller.lastError(), OptionalText("Python 客户端退出码 4"));
     }
 
-    // Terminate first; a client that ignores it is killed 3 seconds later.
+    // Terminate first; a client that ignores it is killed 3 seconds later, never sooner
+    // (the stop is timed where a timer allowed to fire early would do so).
     void stops_data()
     {
         QTest::addColumn<QJsonArray>("steps");
         QTest::addColumn<int>("exitCode");
+        QTest::addColumn<int>("killedAfterMs");
 
-        QTest::newRow("ends on SIGTERM") << QJsonArray{out("ready\n"), waitForSignal()} << 15;
-        QTest::newRow("ignores SIGTERM") << QJsonArray{ignoreTerm(), out("ready\n"), waitForSignal()} << 9;
+        QTest::newRow("ends on SIGTERM") << QJsonArray{out("ready\n"), waitForSignal()} << 15 << 0;
+        QTest::newRow("ignores SIGTERM") << QJsonArray{ignoreTerm(), out("ready\n"), waitForSignal()} << 9 << 3000;
     }
 
     void stops()
     {
         QFETCH(QJsonArray, steps);
         QFETCH(int, exitCode);
+        QFETCH(int, killedAfterMs);
 
         Project project;
         ChatProcessController controller;
@@ -429,10 +433,20 @@ private slots:
         QVERIFY(startClient(controller, project, steps));
         QTRY_COMPARE_WITH_TIMEOUT(controller.entryCount(), 1, runTimeoutMs);
 
+        QElapsedTimer sinceStop;
+        qint64 endedAfterMs = -1;
+        connect(&controller, &ChatProcessController::isRunningChanged, this, [&] {
+            if (!controller.isRunning())
+                endedAfterMs = sinceStop.elapsed();
+        });
+        if (killedAfterMs > 0)
+            TestSupport::alignDeadlineJustPastSecond(killedAfterMs, 100);
+        sinceStop.start();
         controller.stop();
         QCOMPARE(controller.state(), ChatProcessState::stopping);
         QVERIFY(controller.isRunning());
         QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), runTimeoutMs);
+        QVERIFY2(endedAfterMs >= killedAfterMs, qPrintable(QString::number(endedAfterMs)));
         QCOMPARE(controller.state(), ChatProcessState::failed);
         QCOMPARE(controller.exitCode(), std::optional<int>(exitCode));
         QCOMPARE(controller.lastError(), OptionalText("Python 客户端退出码 " + QString::number(exitCode)));

@@ -2,6 +2,7 @@
 
 #include "support/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -117,6 +118,23 @@ private slots:
         const HubProbeResult result = TestSupport::await(probe.probe(address, 30.0));
         QCOMPARE(result, (HubProbeResult{false, QStringLiteral("Hub 地址格式无效")}));
         QCOMPARE(socketsMade, 0);
+    }
+
+    // A Hub that answers in the last moments before the time-out still counts: the
+    // time-out is started where a timer allowed to fire early would do so.
+    void timeOutNeverComesEarly()
+    {
+        QString host;
+        quint16 port = 0;
+        const HubProbe probe(
+            [&] { return std::make_unique<ScriptedSocket>(ScriptedSocket::Reply::silent, &host, &port); });
+        TestSupport::alignDeadlineJustPastSecond(1200, 30);
+        QElapsedTimer clock;
+        clock.start();
+        const HubProbeResult result = TestSupport::await(probe.probe(QStringLiteral("127.0.0.1:42"), 1.2));
+        const qint64 elapsedMs = clock.elapsed();
+        QCOMPARE(result, (HubProbeResult{false, QStringLiteral("连接超时")}));
+        QVERIFY2(elapsedMs >= 1200, qPrintable(QString::number(elapsedMs)));
     }
 
     // Exactly one result: the first of connected, failed and the deadline.

@@ -1,6 +1,6 @@
 #include "models/GlobalLauncherConfig.h"
-#include "services/PythonInterpreterResolver.h"
 #include "stores/GlobalConfigStore.h"
+#include "support/PreferredInterpreter.h"
 #include "support/ProjectRootResolver.h"
 #include "support/UserFacingError.h"
 
@@ -12,7 +12,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <functional>
 #include <memory>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(GlobalLauncherConfig)
 
@@ -39,6 +47,37 @@ void makeProject(const QString &root)
     writeFile(root + "/src/app/main.py", {});
     writeFile(root + "/src/app/control.py", {});
     writeFile(root + "/requirements.txt", {});
+}
+
+// Runs work in a child process whose files cannot grow past limit bytes. SIGXFSZ is
+// ignored there, so a write beyond the limit fails with EFBIG, as on a full disk; the
+// suite runs as root, so a permission failure could not stand in. Returns what work
+// returned, or a note that the child died.
+QString inChildWithFileSizeLimit(rlim_t limit, const std::function<QString()> &work)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return QStringLiteral("no pipe");
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit fileSize{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &fileSize);
+        const QByteArray outcome = work().toUtf8();
+        const bool sent = write(channel[1], outcome.constData(), size_t(outcome.size())) == outcome.size();
+        _exit(sent ? 0 : 1);
+    }
+    close(channel[1]);
+    QByteArray outcome;
+    char buffer[4096];
+    for (ssize_t count; (count = read(channel[0], buffer, sizeof buffer)) > 0;)
+        outcome.append(buffer, count);
+    close(channel[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("the child died");
+    return QString::fromUtf8(outcome);
 }
 
 GlobalLauncherConfig config(QString root, QString python, QString profile, QString venv, bool onboarded,
@@ -332,6 +371,52 @@ private slots:
         // load cannot read it either: the defaults, and nothing changes.
         QCOMPARE(store().load(), GlobalLauncherConfig::makeDefault());
         QCOMPARE(readFile(blocker), QByteArray("old content"));
+    }
+
+    // A write that fails half-way (here at the file-size limit) fails the save with the
+    // system's reason and leaves every file exactly as it was: no cut-off config.json, no
+    // cut-off copy, no temporary file.
+    void failedWriteKeepsTheOldFiles_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("save"); // else load
+        QTest::newRow("save") << completeFile({}, {}) << true;
+        QTest::newRow("load-time rewrite") << completeFile("installMode", "Manual") << false;
+        QTest::newRow("copy of an undecodable file") << completeFile("projectRoot", 42) << false;
+    }
+
+    void failedWriteKeepsTheOldFiles()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, save);
+        writeFile(configPath(), file);
+        const QByteArray olderCopy = "an older copy";
+        writeFile(store().invalidCopyPath(), olderCopy);
+        const rlim_t limit = 16;
+        QVERIFY(file.size() > qsizetype(limit) && completeConfig().toJson().size() > qsizetype(limit));
+
+        const QString outcome = inChildWithFileSizeLimit(limit, [&] {
+            try {
+                if (save)
+                    store().save(completeConfig());
+                else
+                    store().load();
+                return QStringLiteral("returned");
+            } catch (const PlatformError &error) {
+                return QStringLiteral("failed: ") + error.description();
+            }
+        });
+
+        if (save) {
+            QVERIFY2(outcome.startsWith("failed: " + configPath() + ": "), qPrintable(outcome));
+            QVERIFY2(outcome.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(outcome));
+        } else {
+            QCOMPARE(outcome, QStringLiteral("returned"));
+        }
+        QCOMPARE(readFile(configPath()), file);
+        QCOMPARE(readFile(store().invalidCopyPath()), olderCopy);
+        QCOMPARE(QDir(QFileInfo(configPath()).absolutePath()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{"config.json", "config.json.invalid"}));
     }
 
     void defaultLocationIsThePerUserConfigFolder()

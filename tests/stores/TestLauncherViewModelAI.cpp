@@ -191,10 +191,32 @@ private slots:
             << editedSettings << refusing("security status", "报告失败") << save << QStringList{editedSave, securityRun}
             << plus(saved, {{"aiAPIKeyInput", ""}, {"statusMessage", "报告失败"}}) << QStringList();
         QTest::newRow("a typed key echoed in an error is masked")
-            << typedKey("sk-secret-1") << refusing("ai settings save", "invalid key sk-secret-1 for provider") << test
-            << QStringList{R"(ai settings save --profile alice --provider-type "" --base-url "" --api-key sk-secret-1)"}
+            << typedKey("sk-secret-0123456789") << refusing("ai settings save", "invalid key sk-secret-0123456789 for provider") << test
+            << QStringList{firstSave + " --api-key sk-secret-0123456789"}
             << failedWith("invalid key ****** for provider", {"aiTestResult", "aiErrorMessage", "statusMessage"})
             << busyAround({"aiTestResult=invalid key ****** for provider"});
+        // Masking never touches text that is not the key: a short key or one with blanks
+        // could be an ordinary word, number or spacing of the message.
+        QTest::newRow("a blank as the key masks nothing")
+            << typedKey(" ") << refusing("ai settings save", "invalid api key") << test
+            << QStringList{firstSave + " --api-key  "}
+            << failedWith("invalid api key", {"aiTestResult", "aiErrorMessage", "statusMessage"})
+            << busyAround({"aiTestResult=invalid api key"});
+        QTest::newRow("a digit as the key masks nothing")
+            << typedKey("1") << refusing("ai settings save", "control CLI 退出码 1: bad request") << test
+            << QStringList{firstSave + " --api-key 1"}
+            << failedWith("control CLI 退出码 1: bad request", {"aiTestResult", "aiErrorMessage", "statusMessage"})
+            << busyAround({"aiTestResult=control CLI 退出码 1: bad request"});
+        QTest::newRow("a word as the key masks nothing")
+            << typedKey("unauthorized") << refusing("ai settings save", "401 unauthorized") << test
+            << QStringList{firstSave + " --api-key unauthorized"}
+            << failedWith("401 unauthorized", {"aiTestResult", "aiErrorMessage", "statusMessage"})
+            << busyAround({"aiTestResult=401 unauthorized"});
+        QTest::newRow("a long key of blanks masks nothing")
+            << typedKey(QString(16, u' ')) << refusing("ai settings save", "bad key:" + QString(20, u' ') + "end") << test
+            << QStringList{firstSave + " --api-key " + QString(16, u' ')}
+            << failedWith("bad key:" + QString(20, u' ') + "end", {"aiTestResult", "aiErrorMessage", "statusMessage"})
+            << busyAround({"aiTestResult=bad key:" + QString(20, u' ') + "end"});
         QTest::newRow("every model action saves again, right after a save")
             << typedKey("sk-1") << QJsonObject()
             << Action([](LauncherViewModel &vm) -> QCoro::Task<> {

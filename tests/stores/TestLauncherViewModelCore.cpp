@@ -2,8 +2,8 @@
 // announcements, leaving onboarding, the install mode, the copy helpers and the Python
 // download page.
 
-#include "services/PythonInterpreterResolver.h"
 #include "stores/ViewModelTesting.h"
+#include "support/PreferredInterpreter.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

@@ -20,6 +20,11 @@ QString fakeProjectDir();
 // The fake interpreter script handed to the real process path.
 QString fakePythonPath();
 
+// Waits until a deadline intervalMs from now would fall pastSecondMs milliseconds after a
+// whole second of the monotonic clock. A coarse timer may fire up to 5 % early and
+// prefers whole seconds, so a deadline just past one is where it comes early.
+void alignDeadlineJustPastSecond(qint64 intervalMs, qint64 pastSecondMs);
+
 // Runs a task to its end on a local event loop and returns its value or rethrows its
 // exception. QVERIFY cannot stand inside a coroutine, so tests await through this.
 template <typename T>
