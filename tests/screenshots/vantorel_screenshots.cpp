@@ -89,7 +89,7 @@ void settle(const FakeControlProgram &fake)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(10);
         const qsizetype runs = fake.runs().size();
-        if (runs != seen) {
+        if (runs != seen || TestSupport::childProcessCount() > 0) {
             seen = runs;
             quiet.restart();
         } else if (quiet.elapsed() > 700) {

@@ -316,6 +316,10 @@ public:
         record();
     }
 
+    ~ProjectActionRig() { TestSupport::waitForChildProcesses(); }
+    ProjectActionRig(const ProjectActionRig &) = delete;
+    ProjectActionRig &operator=(const ProjectActionRig &) = delete;
+
     LauncherViewModel &vm() { return *m_viewModel; }
 
     // Words → response, as FakeControlProgram::answer takes them.

@@ -52,6 +52,10 @@ public:
             m_viewModel->setConfig(config);
     }
 
+    ~ViewModelFixture() { TestSupport::waitForChildProcesses(); }
+    ViewModelFixture(const ViewModelFixture &) = delete;
+    ViewModelFixture &operator=(const ViewModelFixture &) = delete;
+
     LauncherViewModel &viewModel() { return *m_viewModel; }
     const LauncherViewModel &viewModel() const { return *m_viewModel; }
     LauncherViewModel *operator->() { return m_viewModel.get(); }

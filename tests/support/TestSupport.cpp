@@ -1,5 +1,9 @@
 #include "TestSupport.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 #include <time.h>
@@ -9,6 +13,36 @@ namespace TestSupport {
 QString fixturesDir()
 {
     return QStringLiteral(VANTOREL_FIXTURES_DIR);
+}
+
+int childProcessCount()
+{
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(task + QStringLiteral("/children")));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray pids = children.readAll().simplified();
+        if (!pids.isEmpty())
+            count += int(pids.count(' ')) + 1;
+    }
+    return count;
+}
+
+void waitForChildProcesses(int idleMs, int limitMs)
+{
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < idleMs && total.elapsed() < limitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+        if (childProcessCount() > 0)
+            idle.restart();
+    }
+    QCoreApplication::processEvents();
 }
 
 QString fakeProjectDir()

@@ -25,6 +25,13 @@ QString fakePythonPath();
 // prefers whole seconds, so a deadline just past one is where it comes early.
 void alignDeadlineJustPastSecond(qint64 intervalMs, qint64 pastSecondMs);
 
+// How many child processes this process has right now.
+int childProcessCount();
+// Runs the event loop until no child process has run for idleMs (the jobs that waited on
+// children have then resumed and ended), or limitMs has passed. Fixtures call it before
+// their view model goes, since in the program the view model outlives every job.
+void waitForChildProcesses(int idleMs = 300, int limitMs = 120000);
+
 // Runs a task to its end on a local event loop and returns its value or rethrows its
 // exception. QVERIFY cannot stand inside a coroutine, so tests await through this.
 template <typename T>

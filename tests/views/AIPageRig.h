@@ -71,10 +71,9 @@ public:
         while (quiet.elapsed() < 1000 && total.elapsed() < 60000) {
             QTest::qWait(25);
             const QStringList more = m_rig.takeRuns();
-            if (!more.isEmpty()) {
-                runs += more;
+            runs += more;
+            if (!more.isEmpty() || TestSupport::childProcessCount() > 0)
                 quiet.restart();
-            }
         }
         return runs;
     }

@@ -23,7 +23,7 @@ inline void waitUntilQuiet(const FakeControlProgram &fake, int quietMs = 1000, i
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(10);
         const qsizetype runs = fake.runs().size();
-        if (runs != seen) {
+        if (runs != seen || TestSupport::childProcessCount() > 0) {
             seen = runs;
             quiet.restart();
         }

@@ -57,7 +57,7 @@ void waitUntilQuiet(const FakeControlProgram &fake)
     for (int quietTurns = 0; quietTurns < 8;) {
         QTest::qWait(100);
         const qsizetype runs = fake.runs().size();
-        quietTurns = runs == seen ? quietTurns + 1 : 0;
+        quietTurns = runs == seen && TestSupport::childProcessCount() == 0 ? quietTurns + 1 : 0;
         seen = runs;
     }
 }
