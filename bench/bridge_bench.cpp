@@ -3,7 +3,7 @@
 // Also the longest the event loop goes without a turn while a large reply (50 000 file
 // search rows, about 27 MB) is read and decoded; it should stay at 16 ms or less.
 
-#include "SearchReply.h"
+#include "BenchSupport.h"
 
 #include "services/ControlCLIClient.h"
 #include "support/TestSupport.h"
@@ -13,9 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -87,30 +85,18 @@ struct Stall
     qsizetype rows = 0;
 };
 
-// A 1 ms precise timer ticks throughout the call; the longest stretch between two ticks,
-// or between the last tick and the result's arrival, is the longest the event loop was held.
+// Measured up to the result's arrival; freeing the result afterwards is the caller's.
 Stall longestGapDuringSearch(const ControlCLIClient &client, const GlobalLauncherConfig &config)
 {
-    QElapsedTimer sinceTick;
-    qint64 longestNs = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
-        longestNs = std::max(longestNs, sinceTick.nsecsElapsed());
-        sinceTick.start();
-    });
-
-    auto search = [&]() -> QCoro::Task<qsizetype> {
+    BenchSupport::EventLoopGap gap;
+    Stall stall;
+    auto search = [&]() -> QCoro::Task<> {
         const QList<ProjectFileSearchResult> rows =
             co_await client.searchProjectFiles(QStringLiteral("p"), QStringLiteral("n"), std::nullopt, {}, config);
-        longestNs = std::max(longestNs, sinceTick.nsecsElapsed());
-        co_return rows.size();
+        stall = {gap.longestMs(), rows.size()};
     };
-    sinceTick.start();
-    ticker.start();
-    const qsizetype rows = TestSupport::await(search(), 600000);
-    return {double(longestNs) / 1e6, rows};
+    TestSupport::await(search(), 600000);
+    return stall;
 }
 
 } // namespace
@@ -127,7 +113,7 @@ int main(int argc, char **argv)
     const QString program = root.filePath(QStringLiteral("control"));
     const QString largeProgram = root.filePath(QStringLiteral("large-control"));
     const QString largeReplyPath = root.filePath(QStringLiteral("large-reply.json"));
-    const QByteArray largeReply = searchReply(largeRows);
+    const QByteArray largeReply = BenchSupport::searchReply(largeRows);
     {
         QFile largeReplyFile(largeReplyPath);
         if (!root.isValid() || !writeControlProgram(program, "printf '%s' '" + QByteArray(reply) + "'")

@@ -11,7 +11,7 @@
 // busy machine and a warm heap favour neither); its ratio is the median of the pairs'
 // ratios. The last line gives the worst size's ratio.
 
-#include "SearchReply.h"
+#include "BenchSupport.h"
 
 #include "models/ProjectIndexModels.h"
 #include "services/ReplyEnvelope.h"
@@ -29,30 +29,17 @@
 #include <optional>
 #include <vector>
 
-#include <time.h>
-
 namespace {
 
 using SearchEnvelope = PayloadEnvelope<QList<ProjectFileSearchResult>, "results">;
 
-// Processor time of one run of work on this thread, in milliseconds. Unlike wall time it
-// leaves out the time other processes of a busy machine take.
+// Processor time of one run of work on this thread, in milliseconds.
 template <typename Work>
 double milliseconds(Work work)
 {
-    timespec start{};
-    timespec stop{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    const qint64 start = BenchSupport::threadCpuNs();
     work();
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &stop);
-    return double(stop.tv_sec - start.tv_sec) * 1e3 + double(stop.tv_nsec - start.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    return double(BenchSupport::threadCpuNs() - start) / 1e6;
 }
 
 struct Figures
@@ -95,6 +82,7 @@ std::optional<Figures> measure(const QByteArray &reply, int rows, int pairs)
     }
     if (!complete)
         return std::nullopt;
+    using BenchSupport::median;
     return Figures{median(parseTimes), median(fullTimes), median(ratios)};
 }
 
@@ -115,24 +103,15 @@ int pairsFor(int rows, bool smoke)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments().mid(1);
-    const bool smoke = arguments.contains(QStringLiteral("--smoke"));
-    std::vector<int> sizes = smoke ? std::vector<int>{100, 1000} : std::vector<int>{1000, 10000, 50000, 200000};
-    for (const QString &argument : arguments) {
-        if (argument == QStringLiteral("--smoke"))
-            continue;
-        bool isNumber = false;
-        const int rows = argument.toInt(&isNumber);
-        if (!isNumber || rows < 1) {
-            std::fprintf(stderr, "usage: decode_bench [--smoke | <rows>]\n");
-            return EXIT_FAILURE;
-        }
-        sizes = {rows};
-    }
+    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
+    const std::optional<std::vector<int>> sizes = BenchSupport::sizesFrom(
+        app.arguments().mid(1), {100, 1000}, {1000, 10000, 50000, 200000}, "decode_bench [--smoke | <rows>]");
+    if (!sizes)
+        return EXIT_FAILURE;
 
     double worst = 0;
-    for (const int rows : sizes) {
-        const QByteArray reply = searchReply(rows);
+    for (const int rows : *sizes) {
+        const QByteArray reply = BenchSupport::searchReply(rows);
         const int pairs = pairsFor(rows, smoke);
         measure(reply, rows, 1); // warms the heap and the key tables
         const std::optional<Figures> figures = measure(reply, rows, pairs);

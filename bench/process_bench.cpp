@@ -9,6 +9,8 @@
 //   process_bench <lines>    that size only
 //   process_bench --smoke    5 000 lines, for CI
 
+#include "BenchSupport.h"
+
 #include "models/GlobalLauncherConfig.h"
 #include "models/ProfileModels.h"
 #include "services/ChatProcessController.h"
@@ -24,14 +26,12 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include <time.h>
 
 namespace {
 
@@ -45,20 +45,6 @@ qint64 statusKilobytes(const char *field)
         if (line.startsWith(field))
             return line.mid(qstrlen(field) + 1).trimmed().split(' ').value(0).toLongLong();
     return -1;
-}
-
-qint64 threadCpuNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 QProcessEnvironment clientEnvironment(const QString &root)
@@ -103,20 +89,11 @@ ControllerRun runController(const QString &root, bool keepLog)
     ControllerRun run;
     QObject::connect(&controller, &ChatProcessController::entryAppended, &controller, [&] { ++run.appended; });
 
-    QElapsedTimer sinceTick;
-    qint64 longestNs = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
-        longestNs = std::max(longestNs, sinceTick.nsecsElapsed());
-        sinceTick.start();
-    });
-
     QEventLoop loop;
+    std::optional<BenchSupport::EventLoopGap> gap;
     QObject::connect(&controller, &ChatProcessController::isRunningChanged, &loop, [&] {
         if (!controller.isRunning()) {
-            longestNs = std::max(longestNs, sinceTick.nsecsElapsed()); // the last stretch
+            run.longestGapMs = gap->longestMs(); // the last stretch up to the end counts too
             loop.quit();
         }
     });
@@ -129,9 +106,8 @@ ControllerRun runController(const QString &root, bool keepLog)
 
     QElapsedTimer clock;
     clock.start();
-    const qint64 cpuStart = threadCpuNs();
-    sinceTick.start();
-    ticker.start();
+    const qint64 cpuStart = BenchSupport::threadCpuNs();
+    gap.emplace();
     try {
         controller.start(profile, ProfileLauncherSettings::makeDefault(), std::nullopt, config);
     } catch (const std::exception &error) {
@@ -139,10 +115,8 @@ ControllerRun runController(const QString &root, bool keepLog)
         std::exit(EXIT_FAILURE);
     }
     loop.exec();
-    run.cpuNs = double(threadCpuNs() - cpuStart);
+    run.cpuNs = double(BenchSupport::threadCpuNs() - cpuStart);
     run.wallMs = double(clock.nsecsElapsed()) / 1e6;
-    ticker.stop();
-    run.longestGapMs = double(longestNs) / 1e6;
     run.state = rawValue(controller.state());
     if (controller.entryCount() > 0)
         run.lastEntry = controller.entryAt(controller.entryCount() - 1).text;
@@ -171,20 +145,11 @@ int pairsFor(int lines, bool smoke)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments().mid(1);
-    const bool smoke = arguments.contains(QStringLiteral("--smoke"));
-    std::vector<int> sizes = smoke ? std::vector<int>{5000} : std::vector<int>{200000, 1100000};
-    for (const QString &argument : arguments) {
-        if (argument == QStringLiteral("--smoke"))
-            continue;
-        bool isNumber = false;
-        const int lines = argument.toInt(&isNumber);
-        if (!isNumber || lines < 1) {
-            std::fprintf(stderr, "usage: process_bench [--smoke | <lines>]\n");
-            return EXIT_FAILURE;
-        }
-        sizes = {lines};
-    }
+    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
+    const std::optional<std::vector<int>> sizes = BenchSupport::sizesFrom(
+        app.arguments().mid(1), {5000}, {200000, 1100000}, "process_bench [--smoke | <lines>]");
+    if (!sizes)
+        return EXIT_FAILURE;
 
     QTemporaryDir project;
     if (!project.isValid() || !QFile::link(TestSupport::fakeProjectDir() + "/src", project.path() + "/src")) {
@@ -197,7 +162,7 @@ int main(int argc, char **argv)
 
     bool allComplete = true;
     double worst = 0;
-    for (const int lines : sizes) {
+    for (const int lines : *sizes) {
         const QJsonArray steps{QJsonObject{{"flood", lines}, {"batch", 64}}};
         qputenv("FAKE_CLIENT_STEPS", QJsonDocument(steps).toJson(QJsonDocument::Compact));
 
@@ -243,12 +208,12 @@ int main(int argc, char **argv)
             }
         }
         allComplete &= complete;
-        const double ratio = median(ratios);
+        const double ratio = BenchSupport::median(ratios);
         worst = std::max(worst, ratio);
 
         std::printf("%d lines (%.1f MB), %d pairs:\n", lines, double(written.size()) / 1e6, pairs);
         std::printf("  controller: %.0f ms in the first run, %.2f us of processor time a line (median)\n",
-                    first.wallMs, median(cpuPerLine) * 1e-3);
+                    first.wallMs, BenchSupport::median(cpuPerLine) * 1e-3);
         std::printf("  longest event-loop gap: %.1f ms\n", longestGapMs);
         std::printf("  log file: %lld of %lld bytes; entries: %lld of %d lines, the last one %s; %s\n",
                     qlonglong(first.logged.size()), qlonglong(written.size()), first.appended, lines,

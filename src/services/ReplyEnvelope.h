@@ -57,9 +57,9 @@ void checkBase(const QJsonObject &reply);
 template <RecordDecoding::DecodableRecord E>
 E decode(const QByteArray &standardOutput)
 {
-    const QJsonObject reply = RecordDecoding::parseObject(standardOutput);
+    QJsonObject reply = RecordDecoding::parseObject(standardOutput);
     checkBase(reply);
-    return RecordDecoding::decodeRecord<E>(reply);
+    return RecordDecoding::decodeRecord<E>(std::move(reply));
 }
 
 } // namespace ReplyDecoder

@@ -2,13 +2,17 @@
 
 #include "JsonKeyConversion.h"
 
+#include <QCborMap>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <optional>
+
+#include <sys/mman.h>
 
 namespace RecordDecoding {
 
@@ -58,12 +62,22 @@ std::optional<QString> snakeCaseKey(const QString &fieldKey)
     return snake;
 }
 
-void sortByWireKey(std::vector<KeyTable::Direct> &direct)
+struct Spelling
+{
+    QString wireKey;
+    std::size_t field;
+};
+
+std::vector<KeyTable::Direct> sortedByWireKey(std::vector<Spelling> spellings)
 {
     // Parsed objects hold their keys in UTF-8 byte order.
-    std::stable_sort(direct.begin(), direct.end(), [](const KeyTable::Direct &a, const KeyTable::Direct &b) {
+    std::stable_sort(spellings.begin(), spellings.end(), [](const Spelling &a, const Spelling &b) {
         return a.wireKey.toUtf8() < b.wireKey.toUtf8();
     });
+    std::vector<KeyTable::Direct> direct;
+    for (const Spelling &spelling : spellings)
+        direct.push_back({QCborValue(spelling.wireKey), spelling.field});
+    return direct;
 }
 
 } // namespace
@@ -71,17 +85,19 @@ void sortByWireKey(std::vector<KeyTable::Direct> &direct)
 KeyTable makeKeyTable(std::initializer_list<const char *> fieldKeys)
 {
     KeyTable table;
+    std::vector<Spelling> snakeCase;
+    std::vector<Spelling> verbatim;
     std::size_t field = 0;
     for (const char *key : fieldKeys) {
         const QString fieldKey = QString::fromLatin1(key);
         table.fieldKeys.push_back(fieldKey);
-        table.verbatim.push_back({fieldKey, field});
+        verbatim.push_back({fieldKey, field});
         if (const auto snake = snakeCaseKey(fieldKey))
-            table.snakeCase.push_back({*snake, field});
+            snakeCase.push_back({*snake, field});
         ++field;
     }
-    sortByWireKey(table.snakeCase);
-    sortByWireKey(table.verbatim);
+    table.snakeCase = sortedByWireKey(std::move(snakeCase));
+    table.verbatim = sortedByWireKey(std::move(verbatim));
     return table;
 }
 
@@ -91,14 +107,17 @@ void locateFields(const QJsonObject &object, KeyStyle style, const KeyTable &tab
     const std::vector<KeyTable::Direct> &direct = style == KeyStyle::SnakeCase ? table.snakeCase : table.verbatim;
     std::size_t expected = 0; // the direct spelling the next key most likely is
     qsizetype position = 0;
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it, ++position) {
-        const QString key = it.key();
+    // The same pairs seen as CBOR, which compares a key where it lies; QJsonObject would
+    // hand out a new QString for every key of every row.
+    const QCborMap view = QCborMap::fromJsonObject(object);
+    for (auto it = view.constBegin(); it != view.constEnd(); ++it, ++position) {
+        const QCborValue key = it.key();
         std::optional<std::size_t> field;
-        if (expected < direct.size() && direct[expected].wireKey == key) {
+        if (expected < direct.size() && key == direct[expected].wireKey) {
             field = direct[expected++].field;
         } else {
             for (std::size_t d = 0; d < direct.size(); ++d) {
-                if (direct[d].wireKey == key) {
+                if (key == direct[d].wireKey) {
                     field = direct[d].field;
                     expected = d + 1;
                     break;
@@ -107,7 +126,7 @@ void locateFields(const QJsonObject &object, KeyStyle style, const KeyTable &tab
         }
         if (!field) {
             // Any other spelling (unknown keys, camel case, odd underscores): convert it.
-            const QString converted = fieldKey(key, style);
+            const QString converted = fieldKey(key.toString(), style);
             for (std::size_t i = 0; i < table.fieldKeys.size(); ++i) {
                 if (table.fieldKeys[i] == converted) {
                     field = i;
@@ -121,6 +140,26 @@ void locateFields(const QJsonObject &object, KeyStyle style, const KeyTable &tab
 }
 
 } // namespace detail
+
+void adviseLargePages(void *data, std::size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    // From this size on, glibc's malloc always maps a block of its own, whatever it has
+    // learnt about earlier blocks; the advice then ends with the block.
+    constexpr std::size_t alwaysMapped = 32 * 1024 * 1024;
+    constexpr std::uintptr_t hugePage = 2 * 1024 * 1024;
+    if (bytes < alwaysMapped)
+        return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + hugePage - 1) & ~(hugePage - 1);
+    const std::uintptr_t last = (begin + bytes) & ~(hugePage - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE); // only advice: a refusal changes nothing
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+#endif
+}
 
 QJsonObject parseObject(const QByteArray &json)
 {

@@ -20,10 +20,17 @@
 // A ValueCodec<T> decodes one present, non-null value. The decoder hands it a
 // QJsonValueConstRef into the parsed document, which saves copying every value; a
 // specialisation may just as well take a const QJsonValue &.
+//
+// Decoded from an object the decoder owns (an rvalue, as every byte array is parsed
+// into), lists and records are taken apart as they are read: each element's JSON is
+// released as soon as its record exists, so the records reuse the memory the document
+// gives back instead of adding to it. A large reply then needs about the larger of the
+// two, not both, and the cost a row stays the same at any size.
 
 #include "DecodingError.h"
 
 #include <QByteArray>
+#include <QCborValue>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -95,6 +102,14 @@ struct ValueCodec;
 
 template <DecodableRecord R>
 R decodeRecord(const QJsonObject &object, KeyStyle style = KeyStyle::SnakeCase, R base = R{});
+template <DecodableRecord R>
+R decodeRecord(QJsonObject &&object, KeyStyle style = KeyStyle::SnakeCase, R base = R{});
+
+// Lists and records also decode from a value the decoder holds alone, taking it apart.
+template <typename T>
+concept Takeable = requires(QJsonValue value, KeyStyle style) {
+    ValueCodec<T>::take(std::move(value), style);
+};
 
 template <>
 struct ValueCodec<QString>
@@ -142,6 +157,19 @@ struct ValueCodec<double>
     }
 };
 
+// A list of a few hundred thousand records fills one block so large that the allocator
+// maps it fresh from the system at every decode and unmaps it when freed; filling it then
+// costs a page fault every 4 KiB, which grows the cost a row with the size. Such a block
+// is asked for in huge pages where the system offers them; smaller blocks are left alone.
+void adviseLargePages(void *data, std::size_t bytes);
+
+template <typename T>
+void reserve(QList<T> &list, qsizetype count)
+{
+    list.reserve(count);
+    adviseLargePages(list.data(), std::size_t(count) * sizeof(T));
+}
+
 // Lists are all or nothing: one bad element fails the whole value.
 template <typename T>
 struct ValueCodec<QList<T>>
@@ -153,12 +181,39 @@ struct ValueCodec<QList<T>>
             failFormat();
         const QJsonArray array = value.toArray();
         QList<T> result;
-        result.reserve(array.size());
+        reserve(result, array.size());
         for (auto it = array.constBegin(); it != array.constEnd(); ++it) {
             const QJsonValueConstRef element = *it;
             if (element.isNull())
                 failMissing();
             result.append(ValueCodec<T>::decode(element, style));
+        }
+        return result;
+    }
+
+    static QList<T> take(QJsonValue value, KeyStyle style)
+    {
+        if constexpr (Takeable<T>)
+            return takeElements(std::move(value), style);
+        else
+            return decode(value, style); // its elements hold nothing to give back early
+    }
+
+private:
+    static QList<T> takeElements(QJsonValue value, KeyStyle style)
+    {
+        if (!value.isArray())
+            failFormat();
+        QJsonArray array = value.toArray();
+        value = QJsonValue(); // the array's only holder is now this function
+        QList<T> result;
+        reserve(result, array.size());
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            QJsonValue element = array.at(i);
+            if (element.isNull())
+                failMissing();
+            array[i] = QJsonValue(); // its JSON goes as soon as the record exists
+            result.append(ValueCodec<T>::take(std::move(element), style));
         }
         return result;
     }
@@ -195,28 +250,53 @@ struct ValueCodec<R>
             failFormat();
         return decodeRecord<R>(value.toObject(), style);
     }
+
+    static R take(QJsonValue value, KeyStyle style)
+    {
+        if (!value.isObject())
+            failFormat();
+        QJsonObject object = value.toObject();
+        value = QJsonValue();
+        return decodeRecord<R>(std::move(object), style);
+    }
 };
 
 namespace detail {
 
-// The field's value is the object's member at position, or absent when that is -1.
-template <typename R, typename T>
-void assignField(R &record, const Field<R, T> &field, const QJsonObject &object, qsizetype position,
-                 KeyStyle style)
+template <typename T>
+struct Unwrapped
+{
+    using type = T;
+};
+template <typename T>
+struct Unwrapped<std::optional<T>>
+{
+    using type = T;
+};
+
+// The field's value is the object's member at position, or absent when that is -1. From
+// an object the decoder owns, a list or record is taken out and taken apart.
+template <typename R, typename T, typename Object>
+void assignField(R &record, const Field<R, T> &field, Object &object, qsizetype position, KeyStyle style)
 {
     const bool missing = position < 0 || (object.constBegin() + position).value().isNull();
     if (missing && field.whenMissing == WhenMissing::KeepBase)
         return;
-    if constexpr (IsOptional<T>::value) {
-        if (missing)
+    if (missing) {
+        if constexpr (IsOptional<T>::value)
             record.*field.member = std::nullopt;
         else
-            record.*field.member =
-                ValueCodec<typename T::value_type>::decode((object.constBegin() + position).value(), style);
-    } else {
-        if (missing)
             failMissing();
-        record.*field.member = ValueCodec<T>::decode((object.constBegin() + position).value(), style);
+        return;
+    }
+    using Value = typename Unwrapped<T>::type;
+    if constexpr (!std::is_const_v<Object> && Takeable<Value>) {
+        const auto slot = object.begin() + position;
+        QJsonValue value = slot.value();
+        slot.value() = QJsonValue();
+        record.*field.member = ValueCodec<Value>::take(std::move(value), style);
+    } else {
+        record.*field.member = ValueCodec<Value>::decode((object.constBegin() + position).value(), style);
     }
 }
 
@@ -228,7 +308,7 @@ struct KeyTable
 {
     struct Direct
     {
-        QString wireKey;
+        QCborValue wireKey; // compared where the object holds its key, without a copy
         std::size_t field;
     };
     std::vector<QString> fieldKeys;
@@ -248,24 +328,37 @@ KeyTable keyTableOf(const Table &table, std::index_sequence<I...>)
 // or -1. Exactly as if every key were converted in turn, the later key winning.
 void locateFields(const QJsonObject &object, KeyStyle style, const KeyTable &table, qsizetype *positions);
 
+template <DecodableRecord R, typename Object>
+R decodeFields(Object &object, KeyStyle style, R base)
+{
+    static constexpr auto table = R::fields();
+    constexpr std::size_t count = std::tuple_size_v<std::remove_cv_t<decltype(table)>>;
+    using Indices = std::make_index_sequence<count>;
+    static const KeyTable keyTable = keyTableOf(table, Indices{});
+
+    std::array<qsizetype, count> positions;
+    locateFields(object, style, keyTable, positions.data());
+
+    R record = std::move(base);
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (assignField(record, std::get<I>(table), object, positions[I], style), ...);
+    }(Indices{});
+    return record;
+}
+
 } // namespace detail
 
 template <DecodableRecord R>
 R decodeRecord(const QJsonObject &object, KeyStyle style, R base)
 {
-    static constexpr auto table = R::fields();
-    constexpr std::size_t count = std::tuple_size_v<std::remove_cv_t<decltype(table)>>;
-    using Indices = std::make_index_sequence<count>;
-    static const detail::KeyTable keyTable = detail::keyTableOf(table, Indices{});
+    return detail::decodeFields<R>(object, style, std::move(base));
+}
 
-    std::array<qsizetype, count> positions;
-    detail::locateFields(object, style, keyTable, positions.data());
-
-    R record = std::move(base);
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (detail::assignField(record, std::get<I>(table), object, positions[I], style), ...);
-    }(Indices{});
-    return record;
+template <DecodableRecord R>
+R decodeRecord(QJsonObject &&object, KeyStyle style, R base)
+{
+    QJsonObject owned = std::move(object);
+    return detail::decodeFields<R>(owned, style, std::move(base));
 }
 
 template <DecodableRecord R>

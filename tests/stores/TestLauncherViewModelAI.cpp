@@ -197,26 +197,16 @@ private slots:
             << busyAround({"aiTestResult=invalid key ****** for provider"});
         // Masking never touches text that is not the key: a short key or one with blanks
         // could be an ordinary word, number or spacing of the message.
-        QTest::newRow("a blank as the key masks nothing")
-            << typedKey(" ") << refusing("ai settings save", "invalid api key") << test
-            << QStringList{firstSave + " --api-key  "}
-            << failedWith("invalid api key", {"aiTestResult", "aiErrorMessage", "statusMessage"})
-            << busyAround({"aiTestResult=invalid api key"});
-        QTest::newRow("a digit as the key masks nothing")
-            << typedKey("1") << refusing("ai settings save", "control CLI 退出码 1: bad request") << test
-            << QStringList{firstSave + " --api-key 1"}
-            << failedWith("control CLI 退出码 1: bad request", {"aiTestResult", "aiErrorMessage", "statusMessage"})
-            << busyAround({"aiTestResult=control CLI 退出码 1: bad request"});
-        QTest::newRow("a word as the key masks nothing")
-            << typedKey("unauthorized") << refusing("ai settings save", "401 unauthorized") << test
-            << QStringList{firstSave + " --api-key unauthorized"}
-            << failedWith("401 unauthorized", {"aiTestResult", "aiErrorMessage", "statusMessage"})
-            << busyAround({"aiTestResult=401 unauthorized"});
-        QTest::newRow("a long key of blanks masks nothing")
-            << typedKey(QString(16, u' ')) << refusing("ai settings save", "bad key:" + QString(20, u' ') + "end") << test
-            << QStringList{firstSave + " --api-key " + QString(16, u' ')}
-            << failedWith("bad key:" + QString(20, u' ') + "end", {"aiTestResult", "aiErrorMessage", "statusMessage"})
-            << busyAround({"aiTestResult=bad key:" + QString(20, u' ') + "end"});
+        const auto unmasked = [&](const char *name, const QString &key, const QString &text) {
+            QTest::newRow(name) << typedKey(key) << refusing("ai settings save", text) << test
+                                << QStringList{firstSave + " --api-key " + key}
+                                << failedWith(text, {"aiTestResult", "aiErrorMessage", "statusMessage"})
+                                << busyAround({"aiTestResult=" + text});
+        };
+        unmasked("a blank as the key masks nothing", " ", "invalid api key");
+        unmasked("a digit as the key masks nothing", "1", "control CLI 退出码 1: bad request");
+        unmasked("a word as the key masks nothing", "unauthorized", "401 unauthorized");
+        unmasked("a long key of blanks masks nothing", QString(16, u' '), "bad key:" + QString(20, u' ') + "end");
         QTest::newRow("every model action saves again, right after a save")
             << typedKey("sk-1") << QJsonObject()
             << Action([](LauncherViewModel &vm) -> QCoro::Task<> {

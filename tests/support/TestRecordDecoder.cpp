@@ -2,6 +2,8 @@
 #include "support/NumberText.h"
 #include "support/RecordDecoder.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 namespace {
@@ -56,16 +58,22 @@ struct Tolerant
 
 enum class Outcome { Decoded, Missing, Format };
 
-Outcome outcomeOf(const QByteArray &json, Sample *decoded = nullptr)
+template <typename Decode>
+Outcome outcomeOf(Decode decode, Sample *decoded = nullptr)
 {
     try {
-        const Sample sample = RecordDecoding::decodeRecord<Sample>(json);
+        const Sample sample = decode();
         if (decoded)
             *decoded = sample;
         return Outcome::Decoded;
     } catch (const DecodingError &error) {
         return error.kind() == DecodingError::Kind::DataMissing ? Outcome::Missing : Outcome::Format;
     }
+}
+
+Outcome outcomeOf(const QByteArray &json, Sample *decoded = nullptr)
+{
+    return outcomeOf([&] { return RecordDecoding::decodeRecord<Sample>(json); }, decoded);
 }
 
 const QByteArray minimal = R"("text":"t","flag":true,"count":1,"ratio":0.5,"items":[],"counts":{})";
@@ -165,6 +173,38 @@ private slots:
         QCOMPARE(sample.note, std::nullopt);
         const QMap<QString, qint64> counts{{QStringLiteral("deleted_local"), 2}, {QStringLiteral("Mixed_Case"), 3}};
         QCOMPARE(sample.counts, counts);
+    }
+
+    // A parsed object of the decoder's own is taken apart as it is read; one that is still
+    // held elsewhere is left as it was, and both ways decode alike.
+    void takesApartOnlyWhatItOwns_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("lists, records and maps")
+            << QByteArray(R"({"text":"t","flag":false,"count":7,"ratio":0.1,"items":[{"name":"a","size":null},)"
+                          R"({"name":"b","size":2}],"inner":{"name":"i"},"counts":{"deleted_local":2},"note":"n"})");
+        QTest::newRow("bad element late in the list")
+            << QByteArray(R"({"text":"t","flag":true,"count":1,"ratio":1,"items":[{"name":"a"},{"name":"b"},)"
+                          R"({"name":5}],"counts":{}})");
+        QTest::newRow("incomplete nested record") << "{" + minimal + R"(,"inner":{"size":1}})";
+    }
+    void takesApartOnlyWhatItOwns()
+    {
+        QFETCH(QByteArray, json);
+        const QJsonObject held = QJsonDocument::fromJson(json).object();
+        QJsonObject handedOver = held;
+        Sample fromHeld;
+        Sample fromHandedOver;
+        const Outcome heldOutcome = outcomeOf([&] { return RecordDecoding::decodeRecord<Sample>(held); }, &fromHeld);
+        const Outcome handedOverOutcome = outcomeOf(
+            [&] { return RecordDecoding::decodeRecord<Sample>(std::move(handedOver)); }, &fromHandedOver);
+        QCOMPARE(handedOverOutcome, heldOutcome);
+        QCOMPARE(fromHandedOver, fromHeld);
+        QCOMPARE(held, QJsonDocument::fromJson(json).object());
+
+        Sample fromBytes;
+        QCOMPARE(outcomeOf(json, &fromBytes), heldOutcome);
+        QCOMPARE(fromBytes, fromHeld);
     }
 
     void matchesSnakeAndCamelKeys()
