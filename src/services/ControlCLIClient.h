@@ -170,6 +170,8 @@ QCoro::Task<Envelope> ControlCLIClient::request(QStringList arguments, std::opti
         if constexpr (requires { envelope.payload; }) {
             if (payload == Payload::required && !envelope.payload)
                 failMissingPayload(whole);
+        } else {
+            Q_UNUSED(payload); // these envelopes check their own parts
         }
     };
     co_await decodeAway(std::move(decode));
