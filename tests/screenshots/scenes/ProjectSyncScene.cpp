@@ -86,12 +86,12 @@ const ScreenshotScene::Registration projectSyncScene{{
     .configure = {},
     .fill =
         [](LauncherViewModel &vm, QWidget &) {
-            vm.setFileSearchQuery(QStringLiteral("design"));
+            vm.setFileSearchQuery(QStringLiteral("layout"));
             vm.setFileSearchExtension(QStringLiteral("md"));
             vm.setFileSearchResults({
-                hit("design-overview.md", "docs/design-overview.md", 18432, 1765790000.0, true),
-                hit("design-review-2026.md", "notes/review/design-review-2026.md", 5120, 1765600000.0, true),
-                hit("old-design.md", "archive/old-design.md", 2048, 1760000000.0, false),
+                hit("layout-overview.md", "docs/layout-overview.md", 18432, 1765790000.0, true),
+                hit("layout-review-2026.md", "notes/review/layout-review-2026.md", 5120, 1765600000.0, true),
+                hit("old-layout.md", "archive/old-layout.md", 2048, 1760000000.0, false),
             });
         },
 }};
