@@ -1,11 +1,13 @@
 // Process start to the first painted frame: the workbench's real window (initial load
 // started, the fake interpreter answering) against an empty QMainWindow of the same size,
 // each in a fresh process, alternated. Prints the medians, both peak memories and, as the
-// last line, the time ratio.
+// last line, the time ratio. A window holding one label of mixed Chinese and Latin text is
+// measured too: the fonts' set-up alone, which any window with text pays.
 //
 //     startup_bench [--smoke] [pairs]
-//     startup_bench --child workbench|empty <config path>   (one measured process)
+//     startup_bench --child workbench|empty|label <config path>   (one measured process)
 
+#include "app/ApplicationSetup.h"
 #include "stores/LauncherViewModel.h"
 #include "support/TestSupport.h"
 #include "views/shell/DesktopWorkspace.h"
@@ -16,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -59,6 +62,8 @@ private:
 int runChild(int argc, char *argv[], const QString &mode, const QString &configPath)
 {
     QApplication app(argc, argv);
+    if (mode != QLatin1String("empty"))
+        ApplicationSetup::configure();
     FirstPaint firstPaint;
     std::unique_ptr<LauncherViewModel> viewModel;
     DesktopWorkspace workspace;
@@ -69,6 +74,8 @@ int runChild(int argc, char *argv[], const QString &mode, const QString &configP
     } else {
         window = std::make_unique<QMainWindow>();
         window->setMinimumSize(980, 660);
+        if (mode == QLatin1String("label"))
+            window->setCentralWidget(new QLabel(QStringLiteral("概览 Profiles 安装工作台 Hub 设备")));
     }
     window->resize(1180, 760);
     window->installEventFilter(&firstPaint);
@@ -141,7 +148,7 @@ int main(int argc, char *argv[])
     const QString program = QCoreApplication::applicationFilePath();
     measure(program, QStringLiteral("empty"), configPath); // warm the caches once
     measure(program, QStringLiteral("workbench"), configPath);
-    std::vector<double> workbenchTimes, emptyTimes, ratios;
+    std::vector<double> workbenchTimes, emptyTimes, labelTimes, ratios;
     qint64 workbenchPeak = 0, emptyPeak = 0;
     for (int pair = 0; pair < pairs; ++pair) {
         // Alternate which runs first, so drift affects both alike.
@@ -155,10 +162,13 @@ int main(int argc, char *argv[])
         ratios.push_back(workbench.milliseconds / empty.milliseconds);
         workbenchPeak = std::max(workbenchPeak, workbench.peakKilobytes);
         emptyPeak = std::max(emptyPeak, empty.peakKilobytes);
+        labelTimes.push_back(measure(program, QStringLiteral("label"), configPath).milliseconds);
     }
     std::printf("pairs: %d\n", pairs);
     std::printf("workbench to first frame: %.1f ms (median)\n", median(workbenchTimes));
     std::printf("empty window to first frame: %.1f ms (median)\n", median(emptyTimes));
+    std::printf("one-label window to first frame: %.1f ms (median), %.2f of the empty window\n",
+                median(labelTimes), median(labelTimes) / median(emptyTimes));
     std::printf("peak memory: workbench %lld kB, empty window %lld kB, ratio %.2f\n", (long long)workbenchPeak,
                 (long long)emptyPeak, emptyPeak > 0 ? double(workbenchPeak) / double(emptyPeak) : 0.0);
     std::printf("ratio: %.2f\n", median(ratios));

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, only those missing.
 set -euo pipefail
 
-packages=(cmake ninja-build ccache g++ qt6-base-dev qcoro-qt6-dev python3 clang libclang-rt-14-dev
+packages=(cmake ninja-build ccache g++ qt6-base-dev qcoro-qt6-dev libqt6svg6 python3 clang libclang-rt-14-dev
           fonts-wqy-microhei adwaita-icon-theme)
 
 missing=()

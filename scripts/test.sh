@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs the whole test suite: under
-# AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzz run, and the plain build.
+# Installs what is missing, then builds and runs the whole test suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer (every test, the screenshot tool and each
+# benchmark's smoke run), then a bounded fuzz run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
-echo "== sanitizer build"
-scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVANTOREL_SANITIZE=ON \
-    -DVANTOREL_BUILD_BENCH=OFF
-(cd build-sanitize && ctest --output-on-failure --parallel "$jobs" --label-exclude bench)
+echo "== sanitizer build and tests"
+scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVANTOREL_SANITIZE=ON
+(cd build-sanitize && ctest --output-on-failure --parallel "$jobs")
 
 echo "== fuzz run"
 [ -f build-fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
@@ -22,7 +22,3 @@ for fuzzer in build-fuzz/tests/fuzz/*_fuzz; do
         tests/fuzz/corpus 2>&1 | tail -n 3
     rm -rf "$corpus"
 done
-
-echo "== tests"
-scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cd build && ctest --output-on-failure --parallel "$jobs"

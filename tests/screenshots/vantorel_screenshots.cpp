@@ -8,7 +8,7 @@
 #include "stores/LauncherViewModel.h"
 #include "support/FakeControlProgram.h"
 #include "support/TestSupport.h"
-#include "views/components/IconProvider.h"
+#include "app/ApplicationSetup.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/Workspace.h"
 
@@ -157,8 +157,7 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Vantorel 工作台"));
-    IconProvider::useFallbackTheme();
+    ApplicationSetup::configure();
     QStringList arguments = app.arguments().mid(1);
     if (arguments.isEmpty()) {
         std::fprintf(stderr, "usage: vantorel_screenshots <folder> [name...]\n");

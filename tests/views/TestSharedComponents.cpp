@@ -4,6 +4,7 @@
 #include "stores/ViewModelTesting.h"
 #include "views/components/Bindings.h"
 #include "views/components/DesignSystem.h"
+#include "views/components/IconProvider.h"
 #include "views/components/StatusBadge.h"
 #include "views/components/Stepper.h"
 
@@ -141,6 +142,21 @@ private slots:
         QCOMPARE(vm->config().venvPath, venv() + "-2");
         QCOMPARE(changes.count(), 2); // one per keystroke, nothing echoed back
         QCOMPARE(edit.cursorPosition(), edit.text().size());
+    }
+
+    // The set-up installs Adwaita as the fallback theme; a name it lacks shows the style's
+    // icon and makes Qt read hicolor's index while the first window is built.
+    void everyIconIsInTheFallbackTheme()
+    {
+        IconProvider::useFallbackTheme();
+        if (!QIcon::hasThemeIcon(QStringLiteral("folder")))
+            QSKIP("the Adwaita icon theme is not installed");
+        QStringList missing;
+        for (const QString &symbol : IconProvider::symbolNames()) {
+            if (!QIcon::hasThemeIcon(IconProvider::themeName(symbol)))
+                missing.append(symbol + QLatin1Char('=') + IconProvider::themeName(symbol));
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1String(", "))));
     }
 };
 

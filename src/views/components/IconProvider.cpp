@@ -20,7 +20,7 @@ const QHash<QString, Mapping> &mappings()
 {
     static const QHash<QString, Mapping> table{
         // Sidebar
-        {"speedometer", {"utilities-system-monitor", QStyle::SP_ComputerIcon}},
+        {"speedometer", {"x-office-presentation", QStyle::SP_ComputerIcon}},
         {"person.crop.circle", {"system-users", QStyle::SP_DirHomeIcon}},
         {"shippingbox.and.arrow.backward", {"system-software-install", QStyle::SP_DriveFDIcon}},
         {"checklist", {"emblem-default", QStyle::SP_DialogApplyButton}},
@@ -51,7 +51,7 @@ const QHash<QString, Mapping> &mappings()
         {"doc.text", {"text-x-generic", QStyle::SP_FileIcon}},
         {"doc.badge.minus", {"edit-delete", QStyle::SP_TrashIcon}},
         {"doc.badge.clock", {"document-open-recent", QStyle::SP_FileIcon}},
-        {"lock.doc", {"document-encrypted", QStyle::SP_FileIcon}},
+        {"lock.doc", {"system-lock-screen", QStyle::SP_FileIcon}},
         {"square.and.arrow.down", {"document-save", QStyle::SP_DialogSaveButton}},
         {"folder", {"folder", QStyle::SP_DirIcon}},
         {"folder.fill", {"folder", QStyle::SP_DirIcon}},
@@ -63,7 +63,7 @@ const QHash<QString, Mapping> &mappings()
         {"key", {"dialog-password", QStyle::SP_DialogOkButton}},
         {"key.fill", {"dialog-password", QStyle::SP_DialogOkButton}},
         {"person.badge.key", {"dialog-password", QStyle::SP_DialogOkButton}},
-        {"person.badge.plus", {"list-add-user", QStyle::SP_FileDialogNewFolder}},
+        {"person.badge.plus", {"contact-new", QStyle::SP_FileDialogNewFolder}},
         {"person.crop.circle.fill", {"avatar-default", QStyle::SP_DirHomeIcon}},
         {"person.crop.circle.badge.questionmark", {"dialog-question", QStyle::SP_MessageBoxQuestion}},
         {"plus", {"list-add", QStyle::SP_FileDialogNewFolder}},
@@ -71,9 +71,9 @@ const QHash<QString, Mapping> &mappings()
         {"clear", {"edit-clear", QStyle::SP_DialogResetButton}},
         {"terminal", {"utilities-terminal", QStyle::SP_ComputerIcon}},
         {"terminal.fill", {"utilities-terminal", QStyle::SP_ComputerIcon}},
-        {"wand.and.stars", {"tools-wizard", QStyle::SP_DialogApplyButton}},
-        {"waveform.path.ecg", {"utilities-system-monitor", QStyle::SP_ComputerIcon}},
-        {"bolt.fill", {"weather-storm", QStyle::SP_MediaPlay}},
+        {"wand.and.stars", {"system-run", QStyle::SP_DialogApplyButton}},
+        {"waveform.path.ecg", {"x-office-presentation", QStyle::SP_ComputerIcon}},
+        {"bolt.fill", {"go-jump", QStyle::SP_MediaPlay}},
         {"antenna.radiowaves.left.and.right", {"network-wireless", QStyle::SP_DriveNetIcon}},
         {"dot.radiowaves.left.and.right", {"network-wireless", QStyle::SP_DriveNetIcon}},
         {"arrow.up.right.square", {"document-open", QStyle::SP_DialogOpenButton}},
@@ -81,16 +81,16 @@ const QHash<QString, Mapping> &mappings()
         {"arrow.uturn.backward", {"edit-undo", QStyle::SP_ArrowBack}},
         {"safari", {"web-browser", QStyle::SP_DriveNetIcon}},
         {"macwindow.and.cursorarrow", {"preferences-system-windows", QStyle::SP_TitleBarNormalButton}},
-        {"list.bullet.rectangle", {"view-list-details", QStyle::SP_FileDialogListView}},
+        {"list.bullet.rectangle", {"emblem-documents", QStyle::SP_FileDialogListView}},
         {"slider.horizontal.3", {"preferences-system", QStyle::SP_FileDialogDetailedView}},
-        {"square.stack.3d.down.right", {"view-list-details", QStyle::SP_FileDialogListView}},
+        {"square.stack.3d.down.right", {"emblem-documents", QStyle::SP_FileDialogListView}},
         {"text.badge.star", {"starred", QStyle::SP_FileIcon}},
-        {"quote.bubble", {"format-text-blockquote", QStyle::SP_MessageBoxInformation}},
+        {"quote.bubble", {"accessories-text-editor", QStyle::SP_MessageBoxInformation}},
         {"bubble.left.and.text.bubble.right", {"mail-message-new", QStyle::SP_MessageBoxInformation}},
         {"books.vertical", {"accessories-dictionary", QStyle::SP_FileDialogListView}},
         {"chevron.left.forwardslash.chevron.right", {"text-x-script", QStyle::SP_FileIcon}},
         {"paperplane", {"mail-send", QStyle::SP_ArrowRight}},
-        {"tray", {"inbox", QStyle::SP_DirIcon}},
+        {"tray", {"mail-read", QStyle::SP_DirIcon}},
         {"return", {"go-next", QStyle::SP_ArrowRight}},
     };
     return table;
@@ -104,15 +104,24 @@ QString themeName(const QString &systemImage)
     return found == mappings().cend() ? QString() : QString::fromLatin1(found->themeName);
 }
 
+QStringList symbolNames()
+{
+    return mappings().keys();
+}
+
 QIcon icon(const QString &systemImage)
 {
+    // The style's icons are read from disk when made, so one is made only where the
+    // theme has nothing.
     const auto found = mappings().constFind(systemImage);
+    if (found != mappings().cend()) {
+        const QString name = QString::fromLatin1(found->themeName);
+        if (QIcon::hasThemeIcon(name))
+            return QIcon::fromTheme(name);
+    }
     const QStyle::StandardPixmap fallback =
         found == mappings().cend() ? QStyle::SP_FileIcon : found->fallback;
-    const QIcon standard = QApplication::style()->standardIcon(fallback);
-    if (found == mappings().cend())
-        return standard;
-    return QIcon::fromTheme(QString::fromLatin1(found->themeName), standard);
+    return QApplication::style()->standardIcon(fallback);
 }
 
 QPixmap tinted(const QString &systemImage, int side, const QColor &color)

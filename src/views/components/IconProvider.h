@@ -15,11 +15,15 @@ QIcon icon(const QString &systemImage);
 QPixmap tinted(const QString &systemImage, int side, const QColor &color);
 // The theme name a symbol maps to; empty for an unknown symbol.
 QString themeName(const QString &systemImage);
+// Every symbol the table knows.
+QStringList symbolNames();
 
 } // namespace IconProvider
 
 namespace IconProvider {
 // Where no desktop names an icon theme (a bare session, offscreen rendering), look in a
-// common freedesktop theme before falling back to the style's icons.
+// common freedesktop theme before falling back to the style's icons. The table names only
+// icons that theme (Adwaita) has: a name it lacks sends Qt on to read hicolor's long
+// index, which costs the first window several milliseconds.
 void useFallbackTheme();
 } // namespace IconProvider

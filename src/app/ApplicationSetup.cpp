@@ -1,0 +1,29 @@
+#include "ApplicationSetup.h"
+
+#include "views/components/IconProvider.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+
+namespace ApplicationSetup {
+
+void configure()
+{
+    QApplication::setApplicationName(QStringLiteral("Vantorel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Vantorel 工作台"));
+    QApplication::setApplicationVersion(QStringLiteral(VANTOREL_VERSION));
+    // Matches the installed .desktop file, so the windows group with the menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vantorel"));
+    IconProvider::useFallbackTheme();
+    // Text unhinted, as the Mac draws it: proportions hold at every size, and the first
+    // window does not wait for the autohinter to analyse the large CJK fallback font.
+    QFont font = QApplication::font();
+    font.setHintingPreference(QFont::PreferNoHinting);
+    QApplication::setFont(font);
+    // The bundled copy of the installed icon: asking the theme for it would read every
+    // inherited theme's index at start, since the icon lives only in hicolor.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/vantorel.svg")));
+}
+
+} // namespace ApplicationSetup

@@ -1,0 +1,10 @@
+#pragma once
+
+// What every process showing the workbench's windows sets before its first window: the
+// names the desktop shows, the icon theme and the window icon. The program, the
+// screenshot tool and the start-up benchmark share it, so they start alike.
+namespace ApplicationSetup {
+
+void configure();
+
+} // namespace ApplicationSetup
