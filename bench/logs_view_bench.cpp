@@ -126,7 +126,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
     const qint64 lines = smoke ? 3000 : 200000;
-    const int pairs = smoke ? 1 : 5;
+    const int pairs = smoke ? 1 : 11;
 
     QTemporaryDir project;
     if (!project.isValid() || !QFile::link(TestSupport::fakeProjectDir() + "/src", project.path() + "/src")) {

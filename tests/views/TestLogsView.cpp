@@ -328,6 +328,27 @@ private slots:
         QCOMPARE(model->index(0, 0).data().toString(), oldest.text);
     }
 
+    // No batch delay after the end: when the client is reported ended, the page already
+    // shows its last line.
+    void showsTheLastLineWhenTheClientEnds()
+    {
+        LogsPage page;
+        QAbstractItemModel *model = page.list()->model();
+        int rowsAtEnd = -1;
+        QString newestAtEnd;
+        QObject probe;
+        connect(&page.controller(), &ChatProcessController::isRunningChanged, &probe, [&] {
+            if (page.controller().isRunning() || model->rowCount() == 0)
+                return;
+            rowsAtEnd = model->rowCount();
+            newestAtEnd = model->index(model->rowCount() - 1, 0).data().toString();
+        });
+        QVERIFY(page.client.start(page.controller(), {QJsonObject{{"flood", 6000}, {"batch", 64}}}));
+        QTRY_VERIFY_WITH_TIMEOUT(!page.controller().isRunning(), runTimeoutMs);
+        QCOMPARE(rowsAtEnd, int(page.controller().entryCount()));
+        QCOMPARE(newestAtEnd, page.controller().entryAt(page.controller().entryCount() - 1).text);
+    }
+
     // A page that goes mid-flood leaves the controller capturing on its own.
     void pageMayGoDuringAFlood()
     {

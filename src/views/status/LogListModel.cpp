@@ -17,6 +17,11 @@ LogListModel::LogListModel(ChatProcessController *controller, QObject *parent)
         m_trimmed += count;
         schedule();
     });
+    // The client's last lines show as soon as it has ended: no more are coming to batch.
+    connect(controller, &ChatProcessController::isRunningChanged, this, [this] {
+        if (!m_controller->isRunning() && m_batch.isActive())
+            synchronize();
+    });
     connect(controller, &ChatProcessController::entriesCleared, this, [this] {
         m_batch.stop();
         beginResetModel();
