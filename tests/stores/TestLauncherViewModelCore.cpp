@@ -3,6 +3,7 @@
 // download page.
 
 #include "stores/ViewModelTesting.h"
+#include "support/OpenedUrls.h"
 #include "support/PreferredInterpreter.h"
 
 #include <QClipboard>
@@ -33,17 +34,6 @@ BootstrapLogEntry logEntry(const QString &level, const QString &message, const Q
 
 } // namespace
 
-// Receives the addresses the view model asks the desktop to open.
-class OpenedUrls final : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
-};
 
 class TestLauncherViewModelCore final : public QObject
 {
@@ -310,13 +300,11 @@ private slots:
 
     void openPythonDownloadPage()
     {
-        OpenedUrls opened;
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &opened, "open");
+        OpenedUrls opened({QStringLiteral("https")});
         ViewModelFixture vm(projectConfig());
         vm->setStatusMessage("before");
 
         vm->openPythonDownloadPage();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 
         QCOMPARE(opened.urls, QList<QUrl>{QUrl(QStringLiteral("https://www.python.org/downloads/macos/"))});
         QCOMPARE(vm->statusMessage(), QStringLiteral("before"));

@@ -5,6 +5,7 @@
 
 #include "services/ChatProcessController.h"
 
+#include "support/OpenedUrls.h"
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -140,17 +141,6 @@ SecurityStatusReport earlierReport()
 
 } // namespace
 
-// Receives the addresses the view model asks the desktop to open.
-class OpenedUrls final : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
-};
 
 class TestLauncherViewModelNetwork final : public QObject
 {
@@ -158,23 +148,14 @@ class TestLauncherViewModelNetwork final : public QObject
 
 private:
     LoopbackHubs m_hubs;
-    OpenedUrls m_opened;
-    const QStringList m_schemes{"http", "https", "file", "javascript", "ftp", "mailto"};
+    // Every scheme a test may hand over lands here, never in a browser.
+    OpenedUrls m_opened{{"http", "https", "file", "javascript", "ftp", "mailto"}};
 
 private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_hubs.isListening());
-        // Every scheme a test may hand over lands here, never in a browser.
-        for (const QString &scheme : m_schemes)
-            QDesktopServices::setUrlHandler(scheme, &m_opened, "open");
-    }
-
-    void cleanupTestCase()
-    {
-        for (const QString &scheme : m_schemes)
-            QDesktopServices::unsetUrlHandler(scheme);
     }
 
     void deviceActions_data()

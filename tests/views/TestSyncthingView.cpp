@@ -2,6 +2,7 @@
 // API Key row, the time-out label, the state badge and which status each row follows.
 
 #include "NetworkPageRig.h"
+#include "support/OpenedUrls.h"
 #include "views/components/IconProvider.h"
 #include "views/components/Stepper.h"
 #include "views/network/IconLabel.h"
@@ -34,37 +35,18 @@ QColor textColour(QWidget *label)
 
 } // namespace
 
-// Receives what the page would open in the browser.
-class OpenedUrls final : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
-};
 
 class TestSyncthingView final : public QObject
 {
     Q_OBJECT
 
 private:
-    OpenedUrls m_opened;
+    OpenedUrls m_opened{{QStringLiteral("http"), QStringLiteral("https")}};
 
 private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_opened, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_opened, "open");
-    }
-
-    void cleanupTestCase()
-    {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     }
 
     void init() { m_opened.urls.clear(); }
