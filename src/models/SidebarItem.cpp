@@ -13,23 +13,22 @@ struct Row
     const char *rawValue;
     const char *title; // UTF-8
     const char *systemImage;
-    const char *themeIconName;
 };
 
 // One row per item, in sidebar order.
 constexpr std::array<Row, 12> rows{{
-    {SidebarItem::overview, "overview", "概览", "speedometer", "utilities-system-monitor"},
-    {SidebarItem::profiles, "profiles", "Profiles", "person.crop.circle", "system-users"},
-    {SidebarItem::install, "install", "安装工作台", "shippingbox.and.arrow.backward", "system-software-install"},
-    {SidebarItem::environment, "environment", "环境检查", "checklist", "emblem-default"},
-    {SidebarItem::hub, "hub", "Hub", "network", "network-server"},
-    {SidebarItem::devices, "devices", "设备", "desktopcomputer", "computer"},
-    {SidebarItem::admin, "admin", "Admin", "exclamationmark.shield", "security-low"},
-    {SidebarItem::syncthing, "syncthing", "Syncthing", "arrow.triangle.2.circlepath", "view-refresh"},
-    {SidebarItem::sync, "sync", "项目同步", "folder.badge.gearshape", "folder-remote"},
-    {SidebarItem::security, "security", "安全状态", "lock.shield", "security-high"},
-    {SidebarItem::logs, "logs", "日志", "doc.text.magnifyingglass", "text-x-generic"},
-    {SidebarItem::ai, "ai", "AI 项目助手", "sparkles", "emblem-favorite"},
+    {SidebarItem::overview, "overview", "概览", "speedometer"},
+    {SidebarItem::profiles, "profiles", "Profiles", "person.crop.circle"},
+    {SidebarItem::install, "install", "安装工作台", "shippingbox.and.arrow.backward"},
+    {SidebarItem::environment, "environment", "环境检查", "checklist"},
+    {SidebarItem::hub, "hub", "Hub", "network"},
+    {SidebarItem::devices, "devices", "设备", "desktopcomputer"},
+    {SidebarItem::admin, "admin", "Admin", "exclamationmark.shield"},
+    {SidebarItem::syncthing, "syncthing", "Syncthing", "arrow.triangle.2.circlepath"},
+    {SidebarItem::sync, "sync", "项目同步", "folder.badge.gearshape"},
+    {SidebarItem::security, "security", "安全状态", "lock.shield"},
+    {SidebarItem::logs, "logs", "日志", "doc.text.magnifyingglass"},
+    {SidebarItem::ai, "ai", "AI 项目助手", "sparkles"},
 }};
 
 constexpr bool rowsFollowDeclarationOrder()
@@ -80,11 +79,6 @@ QString title(SidebarItem item)
 QString systemImage(SidebarItem item)
 {
     return QString::fromLatin1(rowOf(item).systemImage);
-}
-
-QString themeIconName(SidebarItem item)
-{
-    return QString::fromLatin1(rowOf(item).themeIconName);
 }
 
 } // namespace SidebarItems

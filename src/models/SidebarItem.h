@@ -34,7 +34,5 @@ QString rawValue(SidebarItem item);
 QString title(SidebarItem item);
 // The name of the item's image in the platform's built-in symbol set.
 QString systemImage(SidebarItem item);
-// The nearest icon of the freedesktop naming scheme, for QIcon::fromTheme.
-QString themeIconName(SidebarItem item);
 
 } // namespace SidebarItems

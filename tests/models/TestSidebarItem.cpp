@@ -1,6 +1,5 @@
 #include "models/SidebarItem.h"
 
-#include <QSet>
 #include <QTest>
 
 Q_DECLARE_METATYPE(SidebarItem)
@@ -70,18 +69,6 @@ private slots:
     {
         QFETCH(QString, text);
         QCOMPARE(SidebarItems::fromRawValue(text), std::nullopt);
-    }
-
-    // The widget sidebar asks the icon theme by these names; two pages never share one.
-    void themeIconNamesAreDistinct()
-    {
-        QSet<QString> names;
-        for (SidebarItem item : SidebarItems::allCases()) {
-            const QString name = SidebarItems::themeIconName(item);
-            QVERIFY2(!name.isEmpty(), qPrintable(SidebarItems::rawValue(item)));
-            names.insert(name);
-        }
-        QCOMPARE(names.size(), 12);
     }
 };
 

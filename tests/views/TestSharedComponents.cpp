@@ -1,6 +1,7 @@
 // The shared page components: the badge's status table, the stepper that never rewrites
 // a loaded value, and the bindings that write back only what the user did.
 
+#include "models/SidebarItem.h"
 #include "stores/ViewModelTesting.h"
 #include "views/components/Bindings.h"
 #include "views/components/DesignSystem.h"
@@ -8,6 +9,7 @@
 #include "views/components/StatusBadge.h"
 #include "views/components/Stepper.h"
 
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -142,6 +144,18 @@ private slots:
         QCOMPARE(vm->config().venvPath, venv() + "-2");
         QCOMPARE(changes.count(), 2); // one per keystroke, nothing echoed back
         QCOMPARE(edit.cursorPosition(), edit.text().size());
+    }
+
+    // Two sidebar pages never share an icon.
+    void sidebarIconsAreDistinct()
+    {
+        QSet<QString> names;
+        for (SidebarItem item : SidebarItems::allCases()) {
+            const QString name = IconProvider::themeName(SidebarItems::systemImage(item));
+            QVERIFY2(!name.isEmpty(), qPrintable(SidebarItems::rawValue(item)));
+            names.insert(name);
+        }
+        QCOMPARE(names.size(), int(SidebarItems::allCases().size()));
     }
 
     // The set-up installs Adwaita as the fallback theme; a name it lacks shows the style's
