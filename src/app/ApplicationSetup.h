@@ -1,7 +1,7 @@
 #pragma once
 
 // What every process showing the workbench's windows sets before its first window: the
-// names the desktop shows, the icon theme and the window icon. The program, the
+// names the desktop shows, the icon theme, how text is drawn and the window icon. The program, the
 // screenshot tool and the start-up benchmark share it, so they start alike.
 namespace ApplicationSetup {
 

@@ -28,13 +28,13 @@ std::optional<quint16> portValue(QStringView text)
     return static_cast<quint16>(value);
 }
 
-struct Parts
+struct AddressParts
 {
     QStringView host;
     quint16 port;
 };
 
-std::optional<Parts> parse(QStringView address)
+std::optional<AddressParts> parse(QStringView address)
 {
     const qsizetype colon = address.indexOf(u':');
     if (colon < 0 || address.indexOf(u':', colon + 1) >= 0)
@@ -45,7 +45,7 @@ std::optional<Parts> parse(QStringView address)
     const std::optional<quint16> port = portValue(address.sliced(colon + 1));
     if (!port)
         return std::nullopt;
-    return Parts{host, *port};
+    return AddressParts{host, *port};
 }
 
 } // namespace
@@ -57,7 +57,7 @@ bool isValid(QStringView address)
 
 std::optional<HubEndpoint> split(QStringView address)
 {
-    const std::optional<Parts> parts = parse(address);
+    const std::optional<AddressParts> parts = parse(address);
     if (!parts)
         return std::nullopt;
     return HubEndpoint{parts->host.toString(), parts->port};

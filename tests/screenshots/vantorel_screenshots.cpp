@@ -9,19 +9,18 @@
 #include "support/FakeControlProgram.h"
 #include "support/TestSupport.h"
 #include "app/ApplicationSetup.h"
+#include "views/PageTesting.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/Workspace.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QPixmap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QThread>
 
 #include <cstdio>
 
@@ -77,27 +76,6 @@ void scriptDefaults(FakeControlProgram &fake)
     fake.answer(QStringLiteral("environment check"), okReply({{"report", report}}));
 }
 
-// Lets the window's loads run until the fake has been quiet for a while.
-void settle(const FakeControlProgram &fake)
-{
-    QElapsedTimer total;
-    total.start();
-    qsizetype seen = -1;
-    QElapsedTimer quiet;
-    quiet.start();
-    while (total.elapsed() < 15000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-        const qsizetype runs = fake.runs().size();
-        if (runs != seen || TestSupport::childProcessCount() > 0) {
-            seen = runs;
-            quiet.restart();
-        } else if (quiet.elapsed() > 700) {
-            break;
-        }
-    }
-}
-
 const ScreenshotScene *sceneNamed(const QString &name)
 {
     for (const ScreenshotScene &scene : ScreenshotScene::all()) {
@@ -139,7 +117,8 @@ bool render(const QString &name, const QString &folder, const QString &projectRo
     MainWindow window(viewModel, workspace, selection);
     window.resize(1180, 760);
     window.show();
-    settle(fake);
+    // The window's loads run until the fake has been quiet for a while.
+    PageTesting::waitUntilQuiet(fake, 700, 15000);
     if (scene && scene->fill)
         scene->fill(viewModel, window);
     for (int i = 0; i < 10; ++i)

@@ -115,9 +115,9 @@ QIcon icon(const QString &systemImage)
     // theme has nothing.
     const auto found = mappings().constFind(systemImage);
     if (found != mappings().cend()) {
-        const QString name = QString::fromLatin1(found->themeName);
-        if (QIcon::hasThemeIcon(name))
-            return QIcon::fromTheme(name);
+        const QIcon themed = QIcon::fromTheme(QString::fromLatin1(found->themeName));
+        if (!themed.isNull())
+            return themed;
     }
     const QStyle::StandardPixmap fallback =
         found == mappings().cend() ? QStyle::SP_FileIcon : found->fallback;

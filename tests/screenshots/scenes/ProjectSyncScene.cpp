@@ -89,7 +89,7 @@ const ScreenshotScene::Registration projectSyncScene{{
             vm.setFileSearchQuery(QStringLiteral("layout"));
             vm.setFileSearchExtension(QStringLiteral("md"));
             vm.setFileSearchResults({
-                hit("layout-overview.md", "docs/layout-overview.md", 18432, 1765790000.0, true),
+                hit("layout-notes.md", "docs/layout-notes.md", 18432, 1765790000.0, true),
                 hit("layout-review-2026.md", "notes/review/layout-review-2026.md", 5120, 1765600000.0, true),
                 hit("old-layout.md", "archive/old-layout.md", 2048, 1760000000.0, false),
             });
