@@ -98,7 +98,21 @@ std::optional<LauncherViewModel::ProfileScope> LauncherViewModel::profileScope()
 {
     if (!m_selectedProfile)
         return std::nullopt;
-    return ProfileScope{m_selectedProfile->profile, m_profileGeneration};
+    return ProfileScope{m_selectedProfile->profile, m_profileGeneration, std::nullopt};
+}
+
+std::optional<LauncherViewModel::ProfileScope> LauncherViewModel::aiProjectScope() const
+{
+    const std::optional<ProfileScope> scope = profileScope();
+    if (!scope)
+        return std::nullopt;
+    return withAIProject(*scope);
+}
+
+LauncherViewModel::ProfileScope LauncherViewModel::withAIProject(ProfileScope scope) const
+{
+    scope.aiGroupID = m_aiSelectedGroupID;
+    return scope;
 }
 
 // Keyed on the name: a refreshed record of the same profile (after a login, say) is
@@ -374,28 +388,34 @@ QCoro::Task<> LauncherViewModel::reloadSelectedProfileState()
             setAiSelectedGroupID(m_syncItems.first().groupId);
 
         // The AI project is read afresh at each step: a project the user picks meanwhile is
-        // the one the later steps load.
+        // the one the later steps load, and an answer for the one left is not shown.
+        ProfileScope project = withAIProject(*scope);
         const AILibraryStatus library =
-            co_await m_controlClient.aiLibraryStatus(profile, m_aiSelectedGroupID, noProject, m_config);
+            co_await m_controlClient.aiLibraryStatus(profile, *project.aiGroupID, noProject, m_config);
         if (!isCurrent(*scope))
             co_return;
-        setAiLibraryStatus(library);
+        if (isCurrent(project))
+            setAiLibraryStatus(library);
 
-        if (m_aiSelectedGroupID.isEmpty()) {
+        project = withAIProject(*scope);
+        if (project.aiGroupID->isEmpty()) {
             setAiDocumentSources({});
         } else {
             const AILibrarySourceListResult sources = co_await m_controlClient.listAILibrarySources(
-                profile, m_aiSelectedGroupID, noStatus, m_aiLibrarySearchQuery, m_config);
+                profile, *project.aiGroupID, noStatus, m_aiLibrarySearchQuery, m_config);
             if (!isCurrent(*scope))
                 co_return;
-            setAiDocumentSources(sources.sources);
+            if (isCurrent(project))
+                setAiDocumentSources(sources.sources);
         }
 
+        project = withAIProject(*scope);
         const QList<AIConversationSummary> conversations =
-            co_await m_controlClient.listAIConversations(profile, m_aiSelectedGroupID, noProject, m_config);
+            co_await m_controlClient.listAIConversations(profile, *project.aiGroupID, noProject, m_config);
         if (!isCurrent(*scope))
             co_return;
-        setAiConversations(conversations);
+        if (isCurrent(project))
+            setAiConversations(conversations);
 
         const SecurityStatusReport security = co_await m_controlClient.securityStatus(profile, m_config);
         if (!isCurrent(*scope))

@@ -214,13 +214,23 @@ private:
     // The profile an action works for. Selecting another profile starts a new generation,
     // and an action whose generation has passed drops its results, so one profile's state
     // never lands in (or is saved to) another's.
+    // An action on the AI page's project also names that project: when the user picks
+    // another one meanwhile, its answers are dropped the same way, so one project's
+    // conversations, library or summary never show (or get sent on) under another.
     struct ProfileScope
     {
         QString profile;
         quint64 generation = 0;
+        std::optional<QString> aiGroupID;
     };
     std::optional<ProfileScope> profileScope() const;
-    bool isCurrent(const ProfileScope &scope) const { return scope.generation == m_profileGeneration; }
+    std::optional<ProfileScope> aiProjectScope() const;
+    ProfileScope withAIProject(ProfileScope scope) const;
+    bool isProfileCurrent(const ProfileScope &scope) const { return scope.generation == m_profileGeneration; }
+    bool isCurrent(const ProfileScope &scope) const
+    {
+        return isProfileCurrent(scope) && (!scope.aiGroupID || *scope.aiGroupID == m_aiSelectedGroupID);
+    }
 
     // Sets a busy flag for the lifetime of the guard, whichever way the action ends.
     class BusyFlag final
@@ -238,6 +248,40 @@ private:
     private:
         LauncherViewModel *m_owner;
         void (LauncherViewModel::*m_setter)(const bool &);
+    };
+
+    // A pending text ("正在请求...") that the action takes back when it ends with nothing
+    // in its place: its answer was dropped for a profile or project left behind. A later
+    // action's pending text is that action's, and stays.
+    class PendingText final
+    {
+    public:
+        PendingText(LauncherViewModel *owner, const QString &(LauncherViewModel::*getter)() const,
+                    void (LauncherViewModel::*setter)(const QString &))
+            : m_owner(owner), m_getter(getter), m_setter(setter)
+        {
+        }
+        ~PendingText()
+        {
+            if (m_serial != 0 && m_serial == m_owner->m_pendingTextSerial && (m_owner->*m_getter)() == m_text)
+                (m_owner->*m_setter)(QString());
+        }
+        PendingText(const PendingText &) = delete;
+        PendingText &operator=(const PendingText &) = delete;
+
+        void show(const QString &text)
+        {
+            m_text = text;
+            m_serial = ++m_owner->m_pendingTextSerial;
+            (m_owner->*m_setter)(text);
+        }
+
+    private:
+        LauncherViewModel *m_owner;
+        const QString &(LauncherViewModel::*m_getter)() const;
+        void (LauncherViewModel::*m_setter)(const QString &);
+        QString m_text;
+        quint64 m_serial = 0;
     };
 
     void reportError(const std::exception &error);
@@ -267,7 +311,8 @@ private:
     QCoro::Task<bool> reloadSyncthingStatusAndSecurity(ProfileScope scope);
 
     // Project sync, file index, security and AI: steps these actions share. The loads
-    // return false, having written nothing, when the profile changed while they waited.
+    // return false, having written nothing, when the profile (or, for an AI project scope,
+    // the project) changed while they waited.
     QCoro::Task<bool> loadSecurityStatus(ProfileScope scope);
     QCoro::Task<bool> loadProjectFileSearch(ProfileScope scope, std::optional<QString> groupID);
     QCoro::Task<bool> loadAIConversations(ProfileScope scope);
@@ -285,6 +330,7 @@ private:
     // Counts every opened and every new conversation: a reply meant for the conversation
     // on screen checks that it still is.
     quint64 m_aiConversationView = 0;
+    quint64 m_pendingTextSerial = 0;
     std::optional<QString> m_generationProfileName;
     bool m_announcedShouldShowOnboarding = false;
     QString m_announcedActiveProfileName;

@@ -250,7 +250,7 @@ QCoro::Task<> LauncherViewModel::discoverHubs()
 QCoro::Task<> LauncherViewModel::useDiscoveredHub(HubDiscoveryResult hub)
 {
     // The pick was made for the profile on screen; a selection made meanwhile drops it.
-    const ProfileScope selection{QString(), m_profileGeneration};
+    const ProfileScope selection{QString(), m_profileGeneration, std::nullopt};
     const std::optional<QString> address = co_await reachableAddress(hub);
     if (!isCurrent(selection))
         co_return;

@@ -90,8 +90,8 @@ QCoro::Task<bool> LauncherViewModel::loadProjectFileSearch(ProfileScope scope, s
 QCoro::Task<bool> LauncherViewModel::loadAIConversations(ProfileScope scope)
 {
     const QString noProject;
-    const QList<AIConversationSummary> conversations =
-        co_await m_controlClient.listAIConversations(scope.profile, m_aiSelectedGroupID, noProject, m_config);
+    const QList<AIConversationSummary> conversations = co_await m_controlClient.listAIConversations(
+        scope.profile, scope.aiGroupID.value_or(m_aiSelectedGroupID), noProject, m_config);
     if (!isCurrent(scope))
         co_return false;
     setAiConversations(conversations);
@@ -112,17 +112,19 @@ QCoro::Task<bool> LauncherViewModel::saveAISettingsBeforeActionIfNeeded(ProfileS
             throw;
         throw UserFacingError(QString(description).replace(apiKey, QStringLiteral("******")));
     }
-    if (!isCurrent(scope)) {
+    if (!isProfileCurrent(scope)) {
         // The key now belongs to the profile it was typed for; it must not travel on with
         // the next profile's save.
         if (m_aiAPIKeyInput == apiKey)
             setAiAPIKeyInput(QString());
         co_return false;
     }
+    // The settings are the profile's, whichever project is chosen now; the action that
+    // follows only goes on for the project it was started for.
     setAiSettings(saved);
     setAiAPIKeyInput(QString());
     setAiSettingsDirty(false);
-    co_return true;
+    co_return isCurrent(scope);
 }
 
 // Project sync, file index and security.
@@ -295,11 +297,12 @@ QCoro::Task<> LauncherViewModel::testAIConnection()
     if (!scope)
         co_return;
     BusyFlag busy(this, &LauncherViewModel::setIsAIWorking);
+    PendingText pending(this, &LauncherViewModel::aiTestResult, &LauncherViewModel::setAiTestResult);
     try {
         if (!co_await saveAISettingsBeforeActionIfNeeded(*scope))
             co_return;
-        setAiTestResult(pendingText(m_aiSettings, QStringLiteral("正在准备 LM Studio：启动 server / 加载模型 / 测试连接..."),
-                                    QStringLiteral("正在测试连接...")));
+        pending.show(pendingText(m_aiSettings, QStringLiteral("正在准备 LM Studio：启动 server / 加载模型 / 测试连接..."),
+                                 QStringLiteral("正在测试连接...")));
         const AITestResult result = co_await m_controlClient.testAI(scope->profile, m_config);
         if (!isCurrent(*scope))
             co_return;
@@ -315,20 +318,21 @@ QCoro::Task<> LauncherViewModel::testAIConnection()
 
 QCoro::Task<> LauncherViewModel::summarizeAIProject()
 {
-    const std::optional<ProfileScope> scope = profileScope();
+    const std::optional<ProfileScope> scope = aiProjectScope();
     if (!scope)
         co_return;
     BusyFlag busy(this, &LauncherViewModel::setIsAIWorking);
+    PendingText pending(this, &LauncherViewModel::aiSummary, &LauncherViewModel::setAiSummary);
     try {
         if (!co_await saveAISettingsBeforeActionIfNeeded(*scope))
             co_return;
-        setAiSummary(pendingText(m_aiSettings, QStringLiteral("正在准备 LM Studio：启动 server / 加载模型 / 请求项目说明..."),
+        pending.show(pendingText(m_aiSettings, QStringLiteral("正在准备 LM Studio：启动 server / 加载模型 / 请求项目说明..."),
                                  QStringLiteral("正在请求项目说明...")));
         // The chosen file travels only together with the request for file content.
         const bool includeFileSnippets = m_aiIncludeFileSnippets;
         const QString fileID = includeFileSnippets && m_aiSelectedFile ? m_aiSelectedFile->id : QString();
         const AIProjectSummaryResult result = co_await m_controlClient.summarizeAIProject(
-            scope->profile, m_aiSelectedGroupID, includeFileSnippets, fileID, m_config);
+            scope->profile, *scope->aiGroupID, includeFileSnippets, fileID, m_config);
         if (!isCurrent(*scope))
             co_return;
         setAiSummary(result.summary);
@@ -341,18 +345,16 @@ QCoro::Task<> LauncherViewModel::summarizeAIProject()
 
 QCoro::Task<> LauncherViewModel::searchAIFiles()
 {
-    const std::optional<ProfileScope> scope = profileScope();
+    const std::optional<ProfileScope> scope = aiProjectScope();
     if (!scope)
         co_return;
     BusyFlag busy(this, &LauncherViewModel::setIsAIWorking);
     try {
         if (!co_await saveAISettingsBeforeActionIfNeeded(*scope))
             co_return;
-        const QString groupID = m_aiSelectedGroupID;
         const QList<ProjectFileSearchResult> results = co_await m_controlClient.searchAIFiles(
-            scope->profile, m_aiFileSearchQuery, groupID, m_aiFileSearchExtension, m_config);
-        // Hits of a project that is no longer the chosen one are not offered.
-        if (!isCurrent(*scope) || groupID != m_aiSelectedGroupID)
+            scope->profile, m_aiFileSearchQuery, *scope->aiGroupID, m_aiFileSearchExtension, m_config);
+        if (!isCurrent(*scope))
             co_return;
         setAiFileSearchResults(results);
     } catch (const std::exception &error) {
@@ -362,16 +364,17 @@ QCoro::Task<> LauncherViewModel::searchAIFiles()
 
 QCoro::Task<> LauncherViewModel::summarizeAISelectedFile()
 {
-    const std::optional<ProfileScope> scope = profileScope();
+    const std::optional<ProfileScope> scope = aiProjectScope();
     if (!scope || !m_aiSelectedFile)
         co_return;
     // The file as chosen now is the one summarised and recorded, whatever is picked meanwhile.
     const ProjectFileSearchResult file = *m_aiSelectedFile;
     BusyFlag busy(this, &LauncherViewModel::setIsAIWorking);
+    PendingText pending(this, &LauncherViewModel::aiSummary, &LauncherViewModel::setAiSummary);
     try {
         if (!co_await saveAISettingsBeforeActionIfNeeded(*scope))
             co_return;
-        setAiSummary(pendingText(m_aiSettings, QStringLiteral("正在准备 LM Studio：启动 server / 加载模型 / 请求文件摘要..."),
+        pending.show(pendingText(m_aiSettings, QStringLiteral("正在准备 LM Studio：启动 server / 加载模型 / 请求文件摘要..."),
                                  QStringLiteral("正在请求文件摘要...")));
         const AIFileSummaryResult result = co_await m_controlClient.summarizeAIFile(scope->profile, file.id, m_config);
         if (!isCurrent(*scope))
@@ -391,7 +394,7 @@ QCoro::Task<> LauncherViewModel::summarizeAISelectedFile()
 
 QCoro::Task<> LauncherViewModel::refreshAILibraryStatus()
 {
-    const std::optional<ProfileScope> scope = profileScope();
+    const std::optional<ProfileScope> scope = aiProjectScope();
     if (!scope)
         co_return;
     if (m_aiSelectedGroupID.isEmpty()) {
@@ -402,7 +405,7 @@ QCoro::Task<> LauncherViewModel::refreshAILibraryStatus()
     try {
         const QString noProject;
         const AILibraryStatus status =
-            co_await m_controlClient.aiLibraryStatus(scope->profile, m_aiSelectedGroupID, noProject, m_config);
+            co_await m_controlClient.aiLibraryStatus(scope->profile, *scope->aiGroupID, noProject, m_config);
         if (!isCurrent(*scope))
             co_return;
         setAiLibraryStatus(status);
@@ -413,7 +416,7 @@ QCoro::Task<> LauncherViewModel::refreshAILibraryStatus()
 
 QCoro::Task<> LauncherViewModel::buildAILibrary()
 {
-    const std::optional<ProfileScope> scope = profileScope();
+    const std::optional<ProfileScope> scope = aiProjectScope();
     if (!scope)
         co_return;
     if (m_aiSelectedGroupID.isEmpty()) {
@@ -426,7 +429,7 @@ QCoro::Task<> LauncherViewModel::buildAILibrary()
             co_return;
         const QString noProject;
         const AILibraryBuildResult result =
-            co_await m_controlClient.buildAILibrary(scope->profile, m_aiSelectedGroupID, noProject, m_config);
+            co_await m_controlClient.buildAILibrary(scope->profile, *scope->aiGroupID, noProject, m_config);
         if (!isCurrent(*scope))
             co_return;
         setAiLibraryStatus(result.library);
@@ -443,7 +446,7 @@ QCoro::Task<> LauncherViewModel::buildAILibrary()
 
 QCoro::Task<> LauncherViewModel::refreshAILibrarySources(QString status)
 {
-    const std::optional<ProfileScope> scope = profileScope();
+    const std::optional<ProfileScope> scope = aiProjectScope();
     if (!scope)
         co_return;
     if (m_aiSelectedGroupID.isEmpty()) {
@@ -453,7 +456,7 @@ QCoro::Task<> LauncherViewModel::refreshAILibrarySources(QString status)
     }
     try {
         const AILibrarySourceListResult result = co_await m_controlClient.listAILibrarySources(
-            scope->profile, m_aiSelectedGroupID, status, m_aiLibrarySearchQuery, m_config);
+            scope->profile, *scope->aiGroupID, status, m_aiLibrarySearchQuery, m_config);
         if (!isCurrent(*scope))
             co_return;
         setAiDocumentSources(result.sources);
@@ -479,15 +482,15 @@ QCoro::Task<> LauncherViewModel::restoreAIDocumentSource(AIDocumentSource source
 
 QCoro::Task<> LauncherViewModel::changeAIDocumentSource(AIDocumentSource source, bool restore)
 {
-    const std::optional<ProfileScope> scope = profileScope();
+    const std::optional<ProfileScope> scope = aiProjectScope();
     if (!scope)
         co_return;
     BusyFlag busy(this, &LauncherViewModel::setIsAIWorking);
     try {
         if (restore)
-            co_await m_controlClient.restoreAIDocumentSource(scope->profile, m_aiSelectedGroupID, source.sourceId, m_config);
+            co_await m_controlClient.restoreAIDocumentSource(scope->profile, *scope->aiGroupID, source.sourceId, m_config);
         else
-            co_await m_controlClient.deleteAIDocumentSource(scope->profile, m_aiSelectedGroupID, source.sourceId, m_config);
+            co_await m_controlClient.deleteAIDocumentSource(scope->profile, *scope->aiGroupID, source.sourceId, m_config);
         if (!isCurrent(*scope))
             co_return;
         if (!restore)
@@ -507,13 +510,13 @@ QCoro::Task<> LauncherViewModel::changeAIDocumentSource(AIDocumentSource source,
 
 QCoro::Task<> LauncherViewModel::searchAILibrary()
 {
-    const std::optional<ProfileScope> scope = profileScope();
+    const std::optional<ProfileScope> scope = aiProjectScope();
     if (!scope)
         co_return;
     BusyFlag busy(this, &LauncherViewModel::setIsAIWorking);
     try {
         const AILibrarySearchResult result =
-            co_await m_controlClient.searchAILibrary(scope->profile, m_aiSelectedGroupID, m_aiLibrarySearchQuery, m_config);
+            co_await m_controlClient.searchAILibrary(scope->profile, *scope->aiGroupID, m_aiLibrarySearchQuery, m_config);
         if (!isCurrent(*scope))
             co_return;
         setAiLibrarySearchResults(result.results);
@@ -536,7 +539,7 @@ void LauncherViewModel::copyAIDocumentSourcePath(const AIDocumentSource &source)
 
 QCoro::Task<> LauncherViewModel::askAIQuestion()
 {
-    const std::optional<ProfileScope> scope = profileScope();
+    const std::optional<ProfileScope> scope = aiProjectScope();
     if (!scope)
         co_return;
     if (m_aiSelectedGroupID.isEmpty()) {
@@ -556,7 +559,7 @@ QCoro::Task<> LauncherViewModel::askAIQuestion()
         // Asked from the conversation on screen now; an empty id starts a new one.
         const quint64 view = m_aiConversationView;
         const AIRAGAnswerResult answer = co_await m_controlClient.askAIQuestion(
-            scope->profile, m_aiSelectedGroupID, m_aiSelectedConversationID, question, m_config);
+            scope->profile, *scope->aiGroupID, m_aiSelectedConversationID, question, m_config);
         if (!isCurrent(*scope))
             co_return;
         if (view == m_aiConversationView) {
@@ -585,7 +588,7 @@ QCoro::Task<> LauncherViewModel::askAIQuestion()
 
 QCoro::Task<> LauncherViewModel::refreshAIConversations()
 {
-    const std::optional<ProfileScope> scope = profileScope();
+    const std::optional<ProfileScope> scope = aiProjectScope();
     if (!scope)
         co_return;
     if (m_aiSelectedGroupID.isEmpty()) {
@@ -601,7 +604,7 @@ QCoro::Task<> LauncherViewModel::refreshAIConversations()
 
 QCoro::Task<> LauncherViewModel::loadAIConversation(QString conversationID)
 {
-    const std::optional<ProfileScope> scope = profileScope();
+    const std::optional<ProfileScope> scope = aiProjectScope();
     if (!scope)
         co_return;
     setAiSelectedConversationID(conversationID);
@@ -630,7 +633,7 @@ void LauncherViewModel::startNewAIConversation()
 
 QCoro::Task<> LauncherViewModel::clearAIConversation()
 {
-    const std::optional<ProfileScope> scope = profileScope();
+    const std::optional<ProfileScope> scope = aiProjectScope();
     if (!scope || m_aiSelectedConversationID.isEmpty())
         co_return;
     const quint64 view = m_aiConversationView;
@@ -651,7 +654,7 @@ QCoro::Task<> LauncherViewModel::clearAIConversation()
 
 QCoro::Task<> LauncherViewModel::deleteAIConversation()
 {
-    const std::optional<ProfileScope> scope = profileScope();
+    const std::optional<ProfileScope> scope = aiProjectScope();
     if (!scope || m_aiSelectedConversationID.isEmpty())
         co_return;
     const quint64 view = m_aiConversationView;

@@ -329,6 +329,17 @@ public:
             m_fake.answer(it.key(), it.value());
     }
 
+    // The command answers as it would, or refuses when fails, only after that many seconds.
+    void delay(const QString &words, double seconds, bool fails = false)
+    {
+        QJsonObject reply = fails ? Replies::refused(QStringLiteral("refused: ") + words)
+                                  : defaultAnswers().value(words).toObject();
+        if (!reply.contains("json"))
+            reply.insert("json", QJsonObject{{"ok", true}});
+        reply.insert("sleep", seconds);
+        m_fake.answer(words, reply);
+    }
+
     void selectProfile(const QString &name)
     {
         ProfileSummary profile;

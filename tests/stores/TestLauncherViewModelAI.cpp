@@ -546,6 +546,121 @@ private slots:
         QCOMPARE(ProjectActionRig::lines(rig.digest()), ProjectActionRig::lines(ProjectActionRig::changed(before, changes)));
     }
 
+    // An answer or a failure that arrives after the user picked another project belongs
+    // to the one left: it changes nothing shown, sends nothing further, and the busy flag
+    // still clears. Settings saved first stay saved (they are the profile's), and a pending
+    // text goes with the dropped answer.
+    void leftProjectDropsResults_data()
+    {
+        QTest::addColumn<Prepare>("prepare");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<QStringList>("runs");
+        QTest::addColumn<ChangeMap>("changes");
+
+        const Prepare asking = [](LauncherViewModel &vm) { vm.setAiQuestion(QStringLiteral("问题")); };
+        const Prepare inConversation = [](LauncherViewModel &vm) {
+            vm.setAiSelectedConversationID(QStringLiteral("c1"));
+            vm.setAiChatMessages({Records::message(QStringLiteral("m1"))});
+            vm.setAiConversations({Records::conversation(QStringLiteral("c1"))});
+        };
+        const AIDocumentSource record = Records::documentSource(QStringLiteral("s1"), QStringLiteral("docs/a.md"));
+
+        QTest::newRow("library status")
+            << nothing << "ai library status" << Action([](LauncherViewModel &vm) { return vm.refreshAILibraryStatus(); })
+            << QStringList{"ai library status --profile alice --group-id g1"} << ChangeMap();
+        QTest::newRow("record list")
+            << nothing << "ai library list" << Action([](LauncherViewModel &vm) { return vm.refreshAILibrarySources(); })
+            << QStringList{"ai library list --profile alice --limit 100 --group-id g1"} << ChangeMap();
+        QTest::newRow("build")
+            << nothing << "ai library build" << Action([](LauncherViewModel &vm) { return vm.buildAILibrary(); })
+            << QStringList{firstSave, "ai library build --profile alice --group-id g1"} << saved;
+        QTest::newRow("record removal")
+            << nothing << "ai library delete"
+            << Action([record](LauncherViewModel &vm) { return vm.deleteAIDocumentSource(record); })
+            << QStringList{"ai library delete --profile alice --group-id g1 --source-id s1"} << ChangeMap();
+        QTest::newRow("record restore")
+            << nothing << "ai library restore"
+            << Action([record](LauncherViewModel &vm) { return vm.restoreAIDocumentSource(record); })
+            << QStringList{"ai library restore --profile alice --group-id g1 --source-id s1"} << ChangeMap();
+        QTest::newRow("library search")
+            << nothing << "ai library search" << Action([](LauncherViewModel &vm) { return vm.searchAILibrary(); })
+            << QStringList{R"(ai library search --profile alice --limit 20 --group-id g1 <<< {"query":""})"} << ChangeMap();
+        QTest::newRow("project summary")
+            << nothing << "ai project-summary" << Action([](LauncherViewModel &vm) { return vm.summarizeAIProject(); })
+            << QStringList{firstSave, "ai project-summary --profile alice --group-id g1"} << saved;
+        QTest::newRow("file summary")
+            << nothing << "ai file-summary" << Action([](LauncherViewModel &vm) { return vm.summarizeAISelectedFile(); })
+            << QStringList{firstSave, "ai file-summary --profile alice --file-id f7"} << saved;
+        QTest::newRow("question")
+            << asking << "ai ask" << Action([](LauncherViewModel &vm) { return vm.askAIQuestion(); })
+            << QStringList{firstSave, R"(ai ask --profile alice --group-id g1 <<< {"question":"问题"})"} << saved;
+        QTest::newRow("conversation list")
+            << nothing << "ai conversations list" << Action([](LauncherViewModel &vm) { return vm.refreshAIConversations(); })
+            << QStringList{"ai conversations list --profile alice --group-id g1"} << ChangeMap();
+        QTest::newRow("conversation show")
+            << nothing << "ai conversations show"
+            << Action([](LauncherViewModel &vm) { return vm.loadAIConversation(QStringLiteral("c2")); })
+            << QStringList{"ai conversations show --profile alice --conversation-id c2"}
+            << ChangeMap{{"aiSelectedConversationID", "c2"}};
+        QTest::newRow("conversation clear")
+            << inConversation << "ai conversations clear" << Action([](LauncherViewModel &vm) { return vm.clearAIConversation(); })
+            << QStringList{"ai conversations clear --profile alice --conversation-id c1"} << ChangeMap();
+        QTest::newRow("conversation removal")
+            << inConversation << "ai conversations delete" << Action([](LauncherViewModel &vm) { return vm.deleteAIConversation(); })
+            << QStringList{"ai conversations delete --profile alice --conversation-id c1"} << ChangeMap();
+    }
+
+    void leftProjectDropsResults()
+    {
+        QFETCH(Prepare, prepare);
+        QFETCH(QString, held);
+        QFETCH(Action, action);
+        QFETCH(QStringList, runs);
+        QFETCH(ChangeMap, changes);
+
+        for (const bool fails : {false, true}) {
+            ProjectActionRig rig;
+            rig.delay(held, 0.5, fails);
+            all({earlierTexts, project("g1"), chosenFile, prepare})(rig.vm());
+            const ChangeMap before = rig.digest();
+
+            QCoro::Task<> running = action(rig.vm());
+            QStringList seen;
+            QTRY_VERIFY_WITH_TIMEOUT((seen += rig.takeRuns()).size() == runs.size(), 30000);
+            project("g2")(rig.vm());
+            TestSupport::await(std::move(running));
+
+            QCOMPARE(seen + rig.takeRuns(), runs);
+            const ChangeMap switched{{"aiSelectedGroupID", "g2"}, {"aiFileSearchResults", ""}};
+            QCOMPARE(ProjectActionRig::lines(rig.digest()),
+                     ProjectActionRig::lines(plus(plus(before, switched), changes)));
+        }
+    }
+
+    // The profile's reload reads the project afresh at each step: the step under way when
+    // the user picks another project is dropped, the later ones load the new project.
+    void profileReloadFollowsTheChosenProject()
+    {
+        ProjectActionRig rig;
+        project("g1")(rig.vm());
+        rig.delay(QStringLiteral("ai library status"), 0.5);
+        const AILibraryStatus before = rig.vm().aiLibraryStatus();
+
+        QCoro::Task<> running = rig.vm().reloadSelectedProfileState();
+        QStringList runs;
+        QTRY_VERIFY_WITH_TIMEOUT((runs += rig.takeRuns()).contains("ai library status --profile alice --group-id g1"), 30000);
+        project("g2")(rig.vm());
+        TestSupport::await(std::move(running));
+        runs += rig.takeRuns();
+
+        QCOMPARE(rig.vm().aiLibraryStatus(), before);
+        QVERIFY(runs.contains("ai library list --profile alice --limit 100 --group-id g2"));
+        QVERIFY(runs.contains("ai conversations list --profile alice --group-id g2"));
+        QCOMPARE(rig.digest().value("aiDocumentSources"), "s1,s2");
+        QCOMPARE(rig.digest().value("aiConversations"), "c9,c1");
+    }
+
     // A found or chosen file belongs to one project of one profile: changing either
     // forgets it, so a file summary can never send a file of another project.
     void fileChoiceBelongsToOneProject_data()

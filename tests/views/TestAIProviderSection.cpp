@@ -220,6 +220,28 @@ private slots:
         QCOMPARE(titles, (QStringList{"超时 20 秒", "文件 200 KB", "文档库 1024 KB", "上下文 12000", "Chunk 8", "轮次 6"}));
     }
 
+    // A loaded time-out shows as printf writes it: an exact half rounds to even.
+    void loadedTimeoutTitle_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("half to even, down") << 2.5 << "超时 2 秒";
+        QTest::newRow("half to even, up") << 3.5 << "超时 4 秒";
+        QTest::newRow("above a half") << 2.51 << "超时 3 秒";
+    }
+
+    void loadedTimeoutTitle()
+    {
+        QFETCH(double, seconds);
+        QFETCH(QString, title);
+        AIPageRig rig;
+        AISettings settings = rig.vm().aiSettings();
+        settings.timeoutSeconds = seconds;
+        rig.vm().setAiSettings(settings);
+        rig.show();
+        QCOMPARE(rig.find<Stepper>(QStringLiteral("timeoutStepper"))->title(), title);
+    }
+
     // Values are watched, not edits: settings the view model loads while the page is
     // shown mark the settings too; the LM Studio fields only while their rows show.
     void valuesChangedByTheViewModel_data()

@@ -67,6 +67,8 @@ private slots:
         QTest::newRow("zero") << 0.0 << "0%";
         QTest::newRow("rounds up") << 87.6 << "88%";
         QTest::newRow("99.6") << 99.6 << "100%";
+        QTest::newRow("a half rounds to even") << 0.5 << "0%";
+        QTest::newRow("a half rounds up to even") << 1.5 << "2%";
         QTest::newRow("whole") << 100.0 << "100%";
         QTest::newRow("as received above 100") << 250.0 << "250%";
         QTest::newRow("nan") << std::nan("") << "-";

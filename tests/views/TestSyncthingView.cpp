@@ -155,6 +155,8 @@ private slots:
         QTest::newRow("default") << 2.0 << "2.0 秒";
         QTest::newRow("highest") << 30.0 << "30.0 秒";
         QTest::newRow("off the grid") << 2.24 << "2.2 秒";
+        QTest::newRow("an exact half rounds to even") << 2.25 << "2.2 秒";
+        QTest::newRow("an exact half rounds up to even") << 2.75 << "2.8 秒";
         QTest::newRow("off the range") << 45.0 << "45.0 秒";
     }
 

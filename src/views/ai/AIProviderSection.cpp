@@ -4,6 +4,7 @@
 #include "AIStatusIcon.h"
 #include "AIValueWatch.h"
 #include "stores/LauncherViewModel.h"
+#include "support/NumberText.h"
 #include "views/components/Bindings.h"
 #include "views/components/Buttons.h"
 #include "views/components/Labels.h"
@@ -174,7 +175,7 @@ AIProviderSection::AIProviderSection(const PageContext &context, QWidget *parent
     auto *limits = row();
     limits->setSpacing(16);
     limits->addWidget(stepper(this, vm, "timeoutStepper", &AISettings::timeoutSeconds, 2, 120, 1, [](double value) {
-        return QStringLiteral("超时 ") + QString::asprintf("%.0f", value) + QStringLiteral(" 秒");
+        return QStringLiteral("超时 ") + NumberText::fixed(value, 0) + QStringLiteral(" 秒");
     }));
     limits->addWidget(stepper(this, vm, "fileLimitStepper", &AISettings::maxFileBytes, 1024, 1048576, 16384,
                               kilobytes(QStringLiteral("文件 "))));

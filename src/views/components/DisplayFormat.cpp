@@ -1,5 +1,7 @@
 #include "DisplayFormat.h"
 
+#include "support/NumberText.h"
+
 #include <QDateTime>
 #include <QLocale>
 
@@ -38,7 +40,7 @@ QString percent(double value)
 {
     if (!std::isfinite(value))
         return none;
-    return QString::asprintf("%.0f%%", value);
+    return NumberText::fixed(value, 0) + QStringLiteral("%");
 }
 
 } // namespace DisplayFormat

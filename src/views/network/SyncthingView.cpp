@@ -2,6 +2,7 @@
 
 #include "IconLabel.h"
 #include "stores/LauncherViewModel.h"
+#include "support/NumberText.h"
 #include "views/components/Bindings.h"
 #include "views/components/BusyIndicator.h"
 #include "views/components/Buttons.h"
@@ -159,7 +160,7 @@ QGroupBox *SyncthingView::apiSection()
     setShowAPIKey(false);
 
     auto *timeout = new Stepper(0.5, 30.0, 0.5,
-                                [](double seconds) { return QString::asprintf("%.1f", seconds) + QStringLiteral(" 秒"); },
+                                [](double seconds) { return NumberText::fixed(seconds, 1) + QStringLiteral(" 秒"); },
                                 box);
     timeout->setObjectName(QStringLiteral("timeoutStepper"));
     Bindings::bindStepper(timeout, vm, &LauncherViewModel::syncthingSettingsChanged,
