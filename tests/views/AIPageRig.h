@@ -40,11 +40,17 @@ public:
     RecordingWorkspace &workspace() { return m_workspace; }
     PageContext context() { return PageContext{m_rig.vm(), m_workspace}; }
 
-    AIPlaceholderView &show()
+    // A new page, not shown yet.
+    AIPlaceholderView &build()
     {
         m_page = std::make_unique<AIPlaceholderView>(context());
         m_page->resize(1000, 1400);
-        m_page->show();
+        return *m_page;
+    }
+    // A new page, shown.
+    AIPlaceholderView &show()
+    {
+        build().show();
         return *m_page;
     }
     void close() { m_page.reset(); }

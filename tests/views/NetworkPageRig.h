@@ -6,8 +6,10 @@
 
 #include "RecordingWorkspace.h"
 #include "stores/ViewModelTesting.h"
+#include "views/network/ElidedLabel.h"
 #include "views/shell/PageContext.h"
 
+#include <QCoreApplication>
 #include <QJsonObject>
 #include <QLabel>
 #include <QTest>
@@ -80,4 +82,31 @@ inline QString labelText(QWidget *page, const QString &objectName)
 inline bool showsOn(QWidget *page, QWidget *widget)
 {
     return widget && widget->isVisibleTo(page);
+}
+
+// Shows the page as a window of that size and lets its layouts settle.
+inline bool showAt(QWidget *page, const QSize &size)
+{
+    page->resize(size);
+    page->show();
+    const bool exposed = QTest::qWaitForWindowExposed(page);
+    // A pass of layouts may ask for another: the size of a card follows its rows.
+    for (int pass = 0; pass < 5; ++pass)
+        QCoreApplication::processEvents();
+    return exposed;
+}
+
+// How many lines of its font the label has room for, less what the widget around it
+// cuts off.
+inline int roomForLines(const ElidedLabel *label)
+{
+    const QRect shown = label->geometry().intersected(label->parentWidget()->rect());
+    return shown.height() / label->fontMetrics().lineSpacing();
+}
+
+// The label's lines against its height, for a failure message.
+inline QString lineReport(const ElidedLabel *label)
+{
+    return QString::number(label->linesFor(label->width()).size()) + QStringLiteral(" lines in ")
+         + QString::number(label->height()) + QStringLiteral(" px");
 }

@@ -6,9 +6,23 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTextDocument>
 #include <QThread>
+#include <QWidget>
 
 namespace PageTesting {
+
+// The text a widget's tooltip shows: Qt draws it as markup when it guesses so
+// (Qt::mightBeRichText), and as it is otherwise.
+inline QString shownToolTip(const QWidget *widget)
+{
+    const QString tip = widget->toolTip();
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
 
 // Lets the jobs a page started run to their ends: returns once the fake control program
 // has not been started for quietMs, so that no job outlives the view model of the test.

@@ -78,6 +78,47 @@ private slots:
         QCOMPARE(rig.vm().aiQuestion(), newConversation ? QString() : QStringLiteral("typed"));
     }
 
+    // A page built but not shown yet does nothing; on its first show it loads once, from
+    // the project it is shown with, and showing it again loads nothing more.
+    void nothingUntilFirstShown()
+    {
+        AIPageRig rig;
+        rig.vm().setSyncItems(bindings({"g1", "g2"}));
+        rig.vm().setAiQuestion(QStringLiteral("typed"));
+        AIPlaceholderView &page = rig.build();
+        QCOMPARE(rig.settle(), QStringList());
+        QCOMPARE(rig.vm().aiSelectedGroupID(), QString());
+
+        // Not a change the page has seen: the value it is shown with.
+        rig.vm().setAiSelectedGroupID(QStringLiteral("g2"));
+        QCOMPARE(rig.settle(), QStringList());
+        QCOMPARE(rig.vm().aiQuestion(), QStringLiteral("typed"));
+
+        page.show();
+        QCOMPARE(rig.vm().aiSelectedGroupID(), QStringLiteral("g2"));
+        QCOMPARE(rig.settleSorted(), loads("g2", 1));
+        QCOMPARE(rig.vm().aiQuestion(), QStringLiteral("typed"));
+
+        page.hide();
+        page.show();
+        QCOMPARE(rig.settle(), QStringList());
+    }
+
+    // Built with nothing chosen, then shown: the first binding is chosen at the show, and
+    // the change watch starts a new conversation and loads once more.
+    void firstShowPicksTheFirstBinding()
+    {
+        AIPageRig rig;
+        rig.vm().setSyncItems(bindings({"g1", "g2"}));
+        rig.vm().setAiQuestion(QStringLiteral("typed"));
+        AIPlaceholderView &page = rig.build();
+        QCOMPARE(rig.settle(), QStringList());
+        page.show();
+        QCOMPARE(rig.vm().aiSelectedGroupID(), QStringLiteral("g1"));
+        QCOMPARE(rig.settleSorted(), loads("g1", 2));
+        QCOMPARE(rig.vm().aiQuestion(), QString());
+    }
+
     void returningRunsTheLoadsAgain()
     {
         AIPageRig rig;

@@ -240,6 +240,44 @@ private slots:
         QVERIFY(!showsOn(p, control<QLabel>(p, QStringLiteral("hubAddressValue"))));
     }
 
+    void longHubDirShowsWhole_data()
+    {
+        QTest::addColumn<bool>("arrivesWhileShown");
+        QTest::newRow("loaded before the page opens") << false;
+        QTest::newRow("arrives while it shows") << true;
+    }
+
+    void longHubDirShowsWhole()
+    {
+        QFETCH(bool, arrivesWhileShown);
+        NetworkPageRig rig;
+        HubAdminStatus loaded = status(true, true);
+        loaded.status.hubDir = QStringLiteral("/Users/pellan/Library/Application Support/Quillmesh/runtime/hub/"
+                                              "workspaces/shared-team-workspace-with-a-rather-long-folder-name/"
+                                              "instances/2025-11-30T08-15-42Z-primary/storage");
+        loaded.hubRuntime = HubRuntimeInfo{};
+        if (!arrivesWhileShown)
+            rig->setHubAdminStatus(loaded);
+        auto page = rig.open<AdminDangerView>();
+        if (arrivesWhileShown) {
+            QVERIFY(showAt(page.get(), QSize(980, 760)));
+            rig->setHubAdminStatus(loaded);
+        }
+        auto *hubDir = control<ElidedLabel>(page.get(), QStringLiteral("hubDirValue"));
+        auto *pid = control<QLabel>(page.get(), QStringLiteral("hubPidValue"));
+
+        int linesBefore = 1;
+        for (const int width : {980, 640}) {
+            QVERIFY(showAt(page.get(), QSize(width, 760)));
+            const QStringList lines = hubDir->linesFor(hubDir->width());
+            QVERIFY2(lines.size() > linesBefore, qPrintable(QString::number(lines.size())));
+            QCOMPARE(lines.join(QString()), loaded.status.hubDir);
+            QVERIFY2(roomForLines(hubDir) >= lines.size(), qPrintable(lineReport(hubDir)));
+            QVERIFY(pid->geometry().top() >= hubDir->geometry().bottom());
+            linesBefore = int(lines.size());
+        }
+    }
+
     void sectionFollowsInitialisationAndKeepsTypedPasswords()
     {
         NetworkPageRig rig;

@@ -107,6 +107,51 @@ private slots:
         QCOMPARE(fingerprint->linesFor(fingerprint->width()).join(QString()), summary.deviceFingerprint);
     }
 
+    void longFingerprintShowsWhole_data()
+    {
+        QTest::addColumn<bool>("arrivesWhileShown");
+        QTest::newRow("loaded before the page opens") << false;
+        QTest::newRow("arrives while it shows") << true;
+    }
+
+    void longFingerprintShowsWhole()
+    {
+        QFETCH(bool, arrivesWhileShown);
+        NetworkPageRig rig;
+        DeviceSummary summary = DeviceSummary::empty();
+        summary.deviceId = QStringLiteral("dev-5c1e9a42b7d0");
+        // 64 bytes in hex pairs with colons: 191 characters.
+        QStringList bytes;
+        for (int i = 0; i < 64; ++i)
+            bytes.append(QString::number((i * 37 + 11) % 256, 16).rightJustified(2, u'0'));
+        summary.deviceFingerprint = bytes.join(u':');
+        QCOMPARE(summary.deviceFingerprint.size(), 191);
+        if (!arrivesWhileShown)
+            rig->setDeviceSummary(summary);
+        auto page = rig.open<DeviceManagementView>();
+        if (arrivesWhileShown) {
+            QVERIFY(showAt(page.get(), QSize(980, 760)));
+            rig->setDeviceSummary(summary);
+        }
+        auto *fingerprint = control<ElidedLabel>(page.get(), QStringLiteral("fingerprintValue"));
+        auto *name = control<QLineEdit>(page.get(), QStringLiteral("deviceNameField"));
+        // Also for whoever reads the policy: QLabel sets it anew with each text.
+        QVERIFY(fingerprint->sizePolicy().hasHeightForWidth());
+
+        // As wide as the window's page column, then narrower: the row grows with the lines.
+        int linesBefore = 1;
+        for (const int width : {980, 640}) {
+            QVERIFY(showAt(page.get(), QSize(width, 760)));
+            const QStringList lines = fingerprint->linesFor(fingerprint->width());
+            QVERIFY2(lines.size() > linesBefore, qPrintable(QString::number(lines.size())));
+            QCOMPARE(lines.join(QString()), summary.deviceFingerprint);
+            QVERIFY2(roomForLines(fingerprint) >= lines.size(), qPrintable(lineReport(fingerprint)));
+            // The rows below move down rather than overlap it.
+            QVERIFY(name->geometry().top() >= fingerprint->geometry().bottom());
+            linesBefore = int(lines.size());
+        }
+    }
+
     void saveSendsTheNameAsTyped()
     {
         NetworkPageRig rig;

@@ -306,6 +306,39 @@ private slots:
         QCOMPARE(control<QLabel>(page.get(), QStringLiteral("profileConfigDir"))->text(), configDir);
     }
 
+    void longConfigDirTakesTwoLines_data()
+    {
+        QTest::addColumn<bool>("arrivesWhileShown");
+        QTest::newRow("loaded before the page opens") << false;
+        QTest::newRow("arrives while it shows") << true;
+    }
+
+    void longConfigDirTakesTwoLines()
+    {
+        QFETCH(bool, arrivesWhileShown);
+        NetworkPageRig rig;
+        ProfileSummary profile = ViewModelTesting::profileNamed(QStringLiteral("pellan"));
+        profile.configDir = QStringLiteral("/Users/pellan/Library/Application Support/Quillmesh/runtime/profiles/")
+                          + QStringLiteral("pellan-on-the-shared-studio-machine/").repeated(8) + QStringLiteral("config");
+        if (!arrivesWhileShown)
+            rig->setSelectedProfile(profile);
+        auto page = rig.open<HubView>();
+        if (arrivesWhileShown) {
+            QVERIFY(showAt(page.get(), QSize(980, 760)));
+            rig->setSelectedProfile(profile);
+        }
+        auto *configDir = control<ElidedLabel>(page.get(), QStringLiteral("profileConfigDir"));
+
+        for (const int width : {980, 640}) {
+            QVERIFY(showAt(page.get(), QSize(width, 760)));
+            const QStringList lines = configDir->linesFor(configDir->width());
+            QCOMPARE(lines.size(), 2);
+            QVERIFY(lines.last().endsWith(QChar(0x2026)));
+            QVERIFY(profile.configDir.startsWith(lines.first()));
+            QVERIFY2(roomForLines(configDir) >= 2, qPrintable(lineReport(configDir)));
+        }
+    }
+
     void saveWithoutProfileRunsNothing()
     {
         NetworkPageRig rig(false);

@@ -592,7 +592,7 @@ private slots:
         QCOMPARE(labelText(list, "commandTitle"), QStringLiteral("创建 <venv>"));
 
         auto *copy = find<QToolButton>(list, "copyCommandButton");
-        QCOMPARE(copy->toolTip(), QStringLiteral("复制 创建 &lt;venv&gt;"));
+        QCOMPARE(PageTesting::shownToolTip(copy), QStringLiteral("复制 创建 <venv>"));
         QCOMPARE(copy->text(), QStringLiteral("复制"));
         copy->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("python3 -m venv .venv"));

@@ -166,6 +166,8 @@ private slots:
 
         QVERIFY(!window.isShowingOnboarding());
         QCOMPARE(window.currentScreen()->objectName(), page);
+        // The page itself, not something standing in under its name.
+        QCOMPARE(QString::fromLatin1(window.currentScreen()->metaObject()->className()), page);
         QCOMPARE(window.windowTitle(), title);
         QCOMPARE(window.sidebar()->currentRow(), row);
         QCOMPARE(window.sidebar()->item(row)->text(), title);
@@ -206,6 +208,59 @@ private slots:
         QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, first.center());
         settleEvents();
         QCOMPARE(window.currentScreen(), again.data());
+    }
+
+    // Whatever the user does in the sidebar, the row of the shown page is the one
+    // highlighted, and only a change of page moves it.
+    void sidebarKeepsThePageHighlighted_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("ctrl+click on the highlighted row") << "ctrl-click" << "LogsView";
+        QTest::newRow("click below the last row") << "click-below" << "LogsView";
+        QTest::newRow("ctrl+space") << "ctrl-space" << "LogsView";
+        QTest::newRow("space") << "space" << "LogsView";
+        QTest::newRow("ctrl+click on another row") << "ctrl-click-other" << "ProfilesView";
+    }
+
+    void sidebarKeepsThePageHighlighted()
+    {
+        QFETCH(QString, gesture);
+        QFETCH(QString, page);
+        ViewModelFixture vm(idleConfig());
+        vm->setConfig(idleConfig());
+        RecordingWorkspace workspace;
+        MainWindow window(vm.viewModel(), workspace, QStringLiteral("logs"));
+        window.show();
+        QListWidget *sidebar = window.sidebar();
+        sidebar->setFocus();
+        const QRect logsRow = sidebar->visualItemRect(sidebar->item(int(SidebarItem::logs)));
+        const QRect lastRow = sidebar->visualItemRect(sidebar->item(sidebar->count() - 1));
+        const QPoint below(lastRow.center().x(), lastRow.bottom() + 40);
+        QVERIFY(below.y() < sidebar->viewport()->height());
+        QVERIFY(!sidebar->indexAt(below).isValid());
+
+        if (gesture == u"ctrl-click") {
+            QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, Qt::ControlModifier, logsRow.center());
+        } else if (gesture == u"click-below") {
+            QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, below);
+        } else if (gesture == u"ctrl-space") {
+            QTest::keyClick(sidebar, Qt::Key_Space, Qt::ControlModifier);
+        } else if (gesture == u"space") {
+            QTest::keyClick(sidebar, Qt::Key_Space);
+        } else {
+            const QRect profilesRow = sidebar->visualItemRect(sidebar->item(int(SidebarItem::profiles)));
+            QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, Qt::ControlModifier, profilesRow.center());
+        }
+        settleEvents();
+
+        QCOMPARE(window.currentScreen()->objectName(), page);
+        const int row = int(window.selection());
+        QCOMPARE(PageRoutes::pageName(window.selection()), page);
+        QCOMPARE(sidebar->currentRow(), row);
+        const QList<QListWidgetItem *> selected = sidebar->selectedItems();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(sidebar->row(selected.first()), row);
     }
 
     void onboardingOrSplitView()

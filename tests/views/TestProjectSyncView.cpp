@@ -2,6 +2,7 @@
 // binding rows and their menu, the removal alert, the file search panel and its rows.
 
 #include "FixedLocale.h"
+#include "PageTesting.h"
 #include "RecordingWorkspace.h"
 #include "stores/ProjectActionRig.h"
 #include "views/components/DesignSystem.h"
@@ -705,8 +706,47 @@ private slots:
         }
         QCOMPARE(page.workspace.openedFiles, QStringList{notes});
         QCOMPARE(page.workspace.revealedFiles, (QStringList{notes, script, script}));
-        QCOMPARE(childOf<QAbstractButton>(rows.first(), "openFileButton")->toolTip(), QStringLiteral("打开"));
-        QCOMPARE(childOf<QAbstractButton>(rows.first(), "revealFileButton")->toolTip(), QStringLiteral("Finder"));
+    }
+
+    // Both buttons show their titles beside their icons; reveal names the file manager.
+    void resultButtonTitles()
+    {
+#ifdef Q_OS_MACOS
+        const QString fileManager = QStringLiteral("Finder");
+#else
+        const QString fileManager = QStringLiteral("文件管理器");
+#endif
+        ProjectActionRig rig;
+        Page page(rig);
+        rig.vm().setFileSearchResults({file("a")});
+        QWidget *row = page.resultRows().first();
+        const QList<std::pair<const char *, QString>> buttons{{"openFileButton", QStringLiteral("打开")},
+                                                              {"revealFileButton", fileManager}};
+        for (const auto &[name, title] : buttons) {
+            auto *button = childOf<QAbstractButton>(row, name);
+            QCOMPARE(button->text(), title);
+            QVERIFY2(!button->icon().isNull(), name);
+        }
+    }
+
+    // A value cut at the row's edge has all of it in its tooltip, exactly as written.
+    void valueTooltips()
+    {
+        ProjectActionRig rig;
+        Page page(rig);
+        rig.vm().setSyncItems({withFolder(binding("g1"), QStringLiteral("/srv/R&D projects")),
+                               withFolder(binding("g2"), QString())});
+        QCOMPARE(PageTesting::shownToolTip(childOf(page.row("g1"), "localPathValue")),
+                 QStringLiteral("/srv/R&D projects"));
+        // A dash stands for no value and has nothing to add.
+        QCOMPARE(textOf(page.row("g2"), "localPathValue"), QStringLiteral("-"));
+        QVERIFY(childOf(page.row("g2"), "localPathValue")->toolTip().isEmpty());
+
+        ProjectFileSearchResult hit = file("a");
+        hit.relativePath = QStringLiteral("R&D/<x> &amp;.md");
+        rig.vm().setFileSearchResults({hit});
+        QCOMPARE(PageTesting::shownToolTip(childOf(page.resultRows().first(), "relativePathLabel")),
+                 QStringLiteral("R&D/<x> &amp;.md"));
     }
 };
 

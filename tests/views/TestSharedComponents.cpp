@@ -1,12 +1,17 @@
-// The shared page components: the badge's status table, the stepper that never rewrites
-// a loaded value, and the bindings that write back only what the user did.
+// The shared page components: the badge's status table, the quiet icons of the empty
+// state and the metric tile, tooltips that show their text exactly, the stepper that
+// never rewrites a loaded value, and the bindings that write back only what the user did.
 
+#include "PageTesting.h"
 #include "models/SidebarItem.h"
 #include "stores/ViewModelTesting.h"
 #include "views/components/Bindings.h"
 #include "views/components/DesignSystem.h"
+#include "views/components/EmptyStateView.h"
 #include "views/components/IconProvider.h"
+#include "views/components/Labels.h"
 #include "views/components/StatusBadge.h"
+#include "views/components/StatusMetric.h"
 #include "views/components/Stepper.h"
 
 #include <QSet>
@@ -14,10 +19,39 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <memory>
+
 using namespace ViewModelTesting;
 using DesignSystem::Tone;
 
 Q_DECLARE_METATYPE(DesignSystem::Tone)
+
+namespace {
+
+// Where a clearly visible pixel is not the tone (darkened at most as far as the tint's
+// shading goes); empty when all are, and there are some.
+QString offTone(const QImage &image, const QColor &tone)
+{
+    int visible = 0;
+    const int toneSum = tone.red() + tone.green() + tone.blue();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() < 128)
+                continue;
+            ++visible;
+            const double shade = double(pixel.red() + pixel.green() + pixel.blue()) / toneSum;
+            const bool inTone = shade >= 0.5 && shade <= 1.02 && qAbs(pixel.red() - tone.red() * shade) <= 4
+                                && qAbs(pixel.green() - tone.green() * shade) <= 4
+                                && qAbs(pixel.blue() - tone.blue() * shade) <= 4;
+            if (!inTone)
+                return QStringLiteral("(%1, %2) is %3").arg(QString::number(x), QString::number(y), pixel.name());
+        }
+    }
+    return visible == 0 ? QStringLiteral("nothing drawn") : QString();
+}
+
+} // namespace
 
 class TestSharedComponents final : public QObject
 {
@@ -56,6 +90,63 @@ private slots:
         QCOMPARE(style.tone, tone);
         StatusBadge badge(QStringLiteral("<b>就绪</b>"), status);
         QCOMPARE(badge.label(), QStringLiteral("<b>就绪</b>"));
+    }
+
+    // The placeholder's and the tile's icons are quiet, at their own sizes, whatever the
+    // theme's colours (its folder is blue).
+    void quietIcons_data()
+    {
+        QTest::addColumn<QString>("component");
+        QTest::addColumn<QString>("systemImage");
+        QTest::addColumn<int>("side");
+        QTest::newRow("empty state") << "emptyStateIcon" << "folder.badge.questionmark" << 34;
+        QTest::newRow("metric, terminal") << "metricIcon" << "terminal" << 16;
+        QTest::newRow("metric, return") << "metricIcon" << "return" << 16;
+    }
+
+    void quietIcons()
+    {
+        QFETCH(QString, component);
+        QFETCH(QString, systemImage);
+        QFETCH(int, side);
+        IconProvider::useFallbackTheme();
+        std::unique_ptr<QWidget> widget;
+        if (component == u"emptyStateIcon")
+            widget = std::make_unique<EmptyStateView>(QStringLiteral("暂无项目同步绑定"), systemImage);
+        else
+            widget = std::make_unique<StatusMetric>(QStringLiteral("状态"), QStringLiteral("运行中"), systemImage);
+        auto *icon = widget->findChild<QLabel *>(component);
+        QVERIFY(icon);
+        const QPixmap pixmap = icon->pixmap();
+        QCOMPARE(pixmap.size() / pixmap.devicePixelRatio(), QSize(side, side));
+        const QString off = offTone(pixmap.toImage(), DesignSystem::color(Tone::secondary, icon->palette()));
+        QVERIFY2(off.isEmpty(), qPrintable(off));
+    }
+
+    // A tooltip shows its text as written, whatever characters it holds.
+    void toolTipShowsTheTextExactly_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ampersand") << "/srv/R&D projects";
+        QTest::newRow("markup") << "<b>x</b>";
+        QTest::newRow("less than") << "a < b";
+        QTest::newRow("an entity") << "&amp; &lt;";
+        QTest::newRow("quotes") << "say \"hi\" 'x'";
+        QTest::newRow("plain") << "打开";
+        QTest::newRow("two blanks") << "/srv/a  b";
+        QTest::newRow("line break") << "第一行\n第二行";
+    }
+
+    void toolTipShowsTheTextExactly()
+    {
+        QFETCH(QString, text);
+        QWidget widget;
+        Labels::setToolTip(&widget, text);
+        QCOMPARE(PageTesting::shownToolTip(&widget), text);
+
+        // No text, no tooltip (an empty markup one would still pop up).
+        Labels::setToolTip(&widget, QString());
+        QVERIFY(widget.toolTip().isEmpty());
     }
 
     void stepperShowsALoadedValueAsItIs()

@@ -2,6 +2,7 @@
 // API Key row, the time-out label, the state badge and which status each row follows.
 
 #include "NetworkPageRig.h"
+#include "PageTesting.h"
 #include "support/OpenedUrls.h"
 #include "views/components/IconProvider.h"
 #include "views/components/Stepper.h"
@@ -61,20 +62,20 @@ private slots:
         QCOMPARE(field->echoMode(), QLineEdit::Password);
         QCOMPARE(field->placeholderText(), QStringLiteral("留空则使用已保存的 API Key"));
         QCOMPARE(eye->text(), QStringLiteral("显示"));
-        QCOMPARE(eye->toolTip(), QStringLiteral("显示 API Key"));
+        QCOMPARE(PageTesting::shownToolTip(eye), QStringLiteral("显示 API Key"));
         QTest::keyClicks(field, QStringLiteral("typed-key"));
 
         QTest::mouseClick(eye, Qt::LeftButton);
         QCOMPARE(field->echoMode(), QLineEdit::Normal);
         QCOMPARE(field->text(), QStringLiteral("typed-key"));
         QCOMPARE(eye->text(), QStringLiteral("隐藏"));
-        QCOMPARE(eye->toolTip(), QStringLiteral("隐藏 API Key"));
+        QCOMPARE(PageTesting::shownToolTip(eye), QStringLiteral("隐藏 API Key"));
         QCOMPARE(eye->icon().name(), IconProvider::icon(QStringLiteral("eye.slash")).name());
         QVERIFY(eye->isEnabled());
 
         QTest::mouseClick(eye, Qt::LeftButton);
         QCOMPARE(field->echoMode(), QLineEdit::Password);
-        QCOMPARE(eye->toolTip(), QStringLiteral("显示 API Key"));
+        QCOMPARE(PageTesting::shownToolTip(eye), QStringLiteral("显示 API Key"));
         QCOMPARE(eye->icon().name(), IconProvider::icon(QStringLiteral("eye")).name());
 
         // Shown again, then the page is created anew: masked again, the typed key kept.
@@ -83,7 +84,7 @@ private slots:
         field = control<QLineEdit>(page.get(), QStringLiteral("apiKeyField"));
         QCOMPARE(field->echoMode(), QLineEdit::Password);
         QCOMPARE(field->text(), QStringLiteral("typed-key"));
-        QCOMPARE(control<QToolButton>(page.get(), QStringLiteral("showAPIKeyButton"))->toolTip(),
+        QCOMPARE(PageTesting::shownToolTip(control<QToolButton>(page.get(), QStringLiteral("showAPIKeyButton"))),
                  QStringLiteral("显示 API Key"));
         QVERIFY(rig.commands().isEmpty());
     }

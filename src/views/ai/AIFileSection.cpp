@@ -27,12 +27,14 @@ AIFileSection::AIFileSection(const PageContext &context, QWidget *parent)
     auto *query = new QLineEdit(this);
     query->setObjectName(QStringLiteral("fileSearchField"));
     query->setPlaceholderText(QStringLiteral("搜索相关文件"));
+    query->setAccessibleName(query->placeholderText());
     Bindings::bindText(query, vm, &VM::aiFileSearchQueryChanged,
                        Bindings::property(vm, &VM::aiFileSearchQuery, &VM::setAiFileSearchQuery));
     connect(query, &QLineEdit::returnPressed, vm, [vm] { vm->searchAIFiles(); });
     auto *extension = new QLineEdit(this);
     extension->setObjectName(QStringLiteral("fileExtensionField"));
     extension->setPlaceholderText(QStringLiteral("扩展名"));
+    extension->setAccessibleName(extension->placeholderText());
     extension->setFixedWidth(90);
     Bindings::bindText(extension, vm, &VM::aiFileSearchExtensionChanged,
                        Bindings::property(vm, &VM::aiFileSearchExtension, &VM::setAiFileSearchExtension));

@@ -81,6 +81,7 @@ AILibrarySection::AILibrarySection(const PageContext &context, AIDocumentSourceR
     auto *query = new QLineEdit(this);
     query->setObjectName(QStringLiteral("librarySearchField"));
     query->setPlaceholderText(QStringLiteral("全文搜索文档库"));
+    query->setAccessibleName(query->placeholderText());
     query->setClearButtonEnabled(true);
     Bindings::bindText(query, vm, &VM::aiLibrarySearchQueryChanged,
                        Bindings::property(vm, &VM::aiLibrarySearchQuery, &VM::setAiLibrarySearchQuery));

@@ -77,9 +77,24 @@ AIPlaceholderView::AIPlaceholderView(const PageContext &context, QWidget *parent
     page->addWidget(new AIContextPreview(context, this));
     page->addWidget(new AIResultView(context, this));
     page->addStretch();
+}
 
-    // Whoever changes the project (the picker, the step below, a reload or an unbinding),
-    // the conversation starts afresh and the project's library and conversations load.
+void AIPlaceholderView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Once per page: the page is created anew each time it is shown again.
+    if (m_shown)
+        return;
+    m_shown = true;
+    appear();
+}
+
+void AIPlaceholderView::appear()
+{
+    VM *vm = &m_viewModel;
+    // From the value the page is shown with: whoever changes the project after that (the
+    // picker, the step below, a reload or an unbinding), the conversation starts afresh
+    // and the project's library and conversations load.
     AIValueWatch::onChange<QString>(
         this, vm, {&VM::aiSelectedGroupIDChanged}, [vm] { return vm->aiSelectedGroupID(); },
         [vm](const QString &, const QString &) {
@@ -87,7 +102,6 @@ AIPlaceholderView::AIPlaceholderView(const PageContext &context, QWidget *parent
             AIProjectLoads::reloadProject(vm);
         });
 
-    // Once per page instance, on being shown.
     if (vm->aiSelectedGroupID().isEmpty() && !vm->syncItems().isEmpty())
         vm->setAiSelectedGroupID(vm->syncItems().first().groupId);
     AIProjectLoads::reloadProject(vm);

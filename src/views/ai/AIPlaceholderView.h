@@ -30,10 +30,15 @@ public:
 
     static QString deleteAlertMessage(const AIDocumentSource &source);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void appear();
     void askToDelete(const AIDocumentSource &source);
 
     LauncherViewModel &m_viewModel;
+    bool m_shown = false;
     std::optional<AIDocumentSource> m_sourcePendingDelete;
     QPointer<QMessageBox> m_deleteAlert;
 };

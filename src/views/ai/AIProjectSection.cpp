@@ -30,8 +30,10 @@ AIProjectSection::AIProjectSection(const PageContext &context, QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
 
-    row->addWidget(Labels::plain(QStringLiteral("项目"), this));
+    QLabel *title = Labels::plain(QStringLiteral("项目"), this);
+    row->addWidget(title);
     auto *picker = new QComboBox(this);
+    title->setBuddy(picker);
     picker->setObjectName(QStringLiteral("projectPicker"));
     picker->setAccessibleName(QStringLiteral("项目"));
     picker->setMaximumWidth(360);

@@ -118,10 +118,13 @@ AIProviderSection::AIProviderSection(const PageContext &context, QWidget *parent
     grid->setVerticalSpacing(8);
     grid->setColumnStretch(1, 1);
     int line = 0;
-    auto addRow = [&](const QString &label, QWidget *control) {
+    // The row's title is its control's buddy, the name a screen reader calls it by; Qt
+    // finds a buddy only beside its control, so a named control sits in the grid itself.
+    auto addRow = [&](const QString &label, QWidget *control, Qt::Alignment alignment = {}) {
         QLabel *title = Labels::secondary(label, this);
+        title->setBuddy(control);
         grid->addWidget(title, line, 0, Qt::AlignLeft | Qt::AlignVCenter);
-        grid->addWidget(control, line, 1);
+        grid->addWidget(control, line, 1, alignment);
         ++line;
         return title;
     };
@@ -142,10 +145,7 @@ AIProviderSection::AIProviderSection(const PageContext &context, QWidget *parent
     provider->addItem(QStringLiteral("OpenAI-compatible"), QStringLiteral("openai_compatible"));
     Bindings::bindChoice(provider, vm, &VM::aiSettingsChanged,
                          Bindings::field(vm, &VM::aiSettings, &VM::setAiSettings, &AISettings::providerType));
-    auto *providerRow = row();
-    providerRow->addWidget(provider);
-    providerRow->addStretch();
-    addRow(QStringLiteral("Provider"), holder(providerRow));
+    addRow(QStringLiteral("Provider"), provider, Qt::AlignLeft | Qt::AlignVCenter);
 
     addRow(QStringLiteral("Base URL"),
            textField(this, vm, "baseUrlField", QStringLiteral("http://127.0.0.1:11434"), &AISettings::baseUrl));

@@ -65,8 +65,10 @@ AIQuestionSection::AIQuestionSection(const PageContext &context, QWidget *parent
     header->addWidget(new AIHeading(QStringLiteral("RAG 问答"), QStringLiteral("bubble.left.and.text.bubble.right"),
                                     headlineFont(), Tone::accent, this));
     header->addSpacing(12);
-    header->addWidget(Labels::plain(QStringLiteral("对话"), this));
+    QLabel *title = Labels::plain(QStringLiteral("对话"), this);
+    header->addWidget(title);
     auto *picker = new QComboBox(this);
+    title->setBuddy(picker);
     picker->setObjectName(QStringLiteral("conversationPicker"));
     picker->setAccessibleName(QStringLiteral("对话"));
     picker->setMaximumWidth(300);
@@ -133,6 +135,7 @@ AIQuestionSection::AIQuestionSection(const PageContext &context, QWidget *parent
     auto *question = new AIQuestionEdit(this);
     question->setObjectName(QStringLiteral("questionField"));
     question->setPlaceholderText(QStringLiteral("向当前项目文档库提问"));
+    question->setAccessibleName(question->placeholderText());
     Bindings::watch(question, vm, {&VM::aiQuestionChanged}, [vm, question] {
         if (question->toPlainText() == vm->aiQuestion())
             return;

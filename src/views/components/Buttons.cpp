@@ -1,6 +1,7 @@
 #include "Buttons.h"
 
 #include "IconProvider.h"
+#include "Labels.h"
 
 #include <QPalette>
 #include <QPushButton>
@@ -32,8 +33,7 @@ QToolButton *iconOnly(const QString &systemImage, const QString &help, QWidget *
     auto *button = new QToolButton(parent);
     button->setIcon(IconProvider::icon(systemImage));
     button->setAutoRaise(true);
-    // Tooltips are rich text; the help is ours, but escape it all the same.
-    button->setToolTip(help.toHtmlEscaped());
+    Labels::setToolTip(button, help);
     button->setAccessibleName(help);
     return button;
 }

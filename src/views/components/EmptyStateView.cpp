@@ -1,7 +1,7 @@
 #include "EmptyStateView.h"
 
 #include "DesignSystem.h"
-#include "IconProvider.h"
+#include "StatusIcon.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -16,18 +16,16 @@ EmptyStateView::EmptyStateView(const QString &title, const QString &systemImage,
     layout->setContentsMargins(32, 32, 32, 32);
     layout->setSpacing(10);
     layout->addStretch();
-    auto *icon = new QLabel(this);
+    auto *icon = new StatusIcon(34, 34, this);
     icon->setObjectName(QStringLiteral("emptyStateIcon"));
-    QPixmap pixmap = IconProvider::icon(systemImage).pixmap(34, 34);
-    icon->setPixmap(pixmap);
-    icon->setAlignment(Qt::AlignCenter);
+    icon->set(systemImage, Tone::secondary);
     auto *text = new QLabel(title, this);
     text->setObjectName(QStringLiteral("emptyStateTitle"));
     text->setTextFormat(Qt::PlainText);
     text->setFont(headlineFont());
     text->setAlignment(Qt::AlignCenter);
     setForeground(text, Tone::secondary);
-    layout->addWidget(icon);
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
     layout->addWidget(text);
     layout->addStretch();
 }

@@ -124,11 +124,31 @@ QIcon icon(const QString &systemImage)
     return QApplication::style()->standardIcon(fallback);
 }
 
+namespace {
+
+// A theme of fixed sizes answers with its nearest size, a smaller one too, and never
+// scales up; the side asked for is then drawn from the next larger size.
+QPixmap pixmapAt(const QIcon &icon, int side)
+{
+    const QPixmap direct = icon.pixmap(side, side);
+    if (direct.isNull() || (direct.width() >= side && direct.height() >= side))
+        return direct;
+    QSize larger;
+    for (const QSize &size : icon.availableSizes()) {
+        if (size.width() >= side && size.height() >= side && (larger.isEmpty() || size.width() < larger.width()))
+            larger = size;
+    }
+    const QPixmap source = larger.isEmpty() ? direct : icon.pixmap(larger);
+    return source.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
+
 QPixmap tinted(const QString &systemImage, int side, const QColor &color)
 {
     // The colour takes the icon's shading (darker where the icon is dark), so that a
     // clock's hands or a folder's tab still show; the shape keeps its own alpha.
-    QImage image = icon(systemImage).pixmap(side, side).toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage image = pixmapAt(icon(systemImage), side).toImage().convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {

@@ -11,7 +11,7 @@
 namespace IconProvider {
 
 QIcon icon(const QString &systemImage);
-// The icon as a one-colour shape, for status icons drawn in a status colour.
+// The icon as a one-colour shape of side × side pixels, for icons drawn in one tone.
 QPixmap tinted(const QString &systemImage, int side, const QColor &color);
 // The theme name a symbol maps to; empty for an unknown symbol.
 QString themeName(const QString &systemImage);

@@ -67,4 +67,18 @@ inline void singleLine(QLabel *label)
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
+// A tooltip is a label too, but Qt reads it as markup whenever the text looks like some:
+// a "<b>" in a name would render, and an escaped "&amp;" with no tag would show as
+// written. Always markup, escaped, with blanks and line breaks kept, so that it shows
+// exactly the text.
+inline void setToolTip(QWidget *widget, const QString &text)
+{
+    if (text.isEmpty()) {
+        widget->setToolTip(QString());
+        return;
+    }
+    widget->setToolTip(QStringLiteral("<qt style=\"white-space:pre-wrap\">") + text.toHtmlEscaped()
+                       + QStringLiteral("</qt>"));
+}
+
 } // namespace Labels

@@ -14,7 +14,9 @@ using namespace DesignSystem;
 LauncherCard::LauncherCard(const QString &title, const QString &systemImage, QWidget *parent)
     : QFrame(parent)
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    // Not Maximum: that caps the card at its size hint, which counts a wrapping text as
+    // one line, so rows that grow with their width's lines would be cut off.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(Spacing::cardPadding, Spacing::cardPadding, Spacing::cardPadding,
                               Spacing::cardPadding);

@@ -82,12 +82,7 @@ void StatusBadge::paintEvent(QPaintEvent *)
     const int iconSide = metrics.height();
     const QRect iconRect(horizontalPadding, (height() - iconSide) / 2, iconSide, iconSide);
     // The icon takes the badge's colour, as a template image would.
-    QPixmap pixmap = IconProvider::icon(style.systemImage).pixmap(iconSide, iconSide);
-    QPainter tint(&pixmap);
-    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    tint.fillRect(pixmap.rect(), tone);
-    tint.end();
-    painter.drawPixmap(iconRect, pixmap);
+    painter.drawPixmap(iconRect, IconProvider::tinted(style.systemImage, iconSide, tone));
 
     painter.setFont(font);
     painter.setPen(tone);

@@ -5,7 +5,13 @@
 #include <QEvent>
 
 StatusIcon::StatusIcon(int width, QWidget *parent)
+    : StatusIcon(width, qMin(width, 18), parent)
+{
+}
+
+StatusIcon::StatusIcon(int width, int side, QWidget *parent)
     : QLabel(parent)
+    , m_side(side)
 {
     setFixedWidth(width);
     setAlignment(Qt::AlignCenter);
@@ -30,6 +36,5 @@ void StatusIcon::changeEvent(QEvent *event)
 
 void StatusIcon::redraw()
 {
-    const int side = qMin(maximumWidth(), 18);
-    setPixmap(IconProvider::tinted(m_systemImage, side, DesignSystem::color(m_tone, palette())));
+    setPixmap(IconProvider::tinted(m_systemImage, m_side, DesignSystem::color(m_tone, palette())));
 }

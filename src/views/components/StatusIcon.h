@@ -5,14 +5,16 @@
 #include <QLabel>
 #include <QString>
 
-// A row's status icon: a symbol drawn in one status colour, in a column of fixed width so
-// that the rows' texts line up.
+// A symbol drawn in one tone, as a template image is: a row's status icon in a column of
+// fixed width so that the rows' texts line up, or a quiet icon of a given size.
 class StatusIcon final : public QLabel
 {
     Q_OBJECT
 
 public:
+    // The symbol at the column's width, at most 18 pixels.
     explicit StatusIcon(int width, QWidget *parent = nullptr);
+    StatusIcon(int width, int side, QWidget *parent);
 
     void set(const QString &systemImage, DesignSystem::Tone tone);
     QString systemImage() const { return m_systemImage; }
@@ -24,6 +26,7 @@ protected:
 private:
     void redraw();
 
+    int m_side;
     QString m_systemImage;
     DesignSystem::Tone m_tone = DesignSystem::Tone::secondary;
 };

@@ -1,7 +1,7 @@
 #include "StatusMetric.h"
 
 #include "DesignSystem.h"
-#include "IconProvider.h"
+#include "StatusIcon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,10 +15,9 @@ StatusMetric::StatusMetric(const QString &title, const QString &value, const QSt
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    auto *icon = new QLabel(this);
-    icon->setFixedWidth(18);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(IconProvider::icon(systemImage).pixmap(16, 16));
+    auto *icon = new StatusIcon(18, 16, this);
+    icon->setObjectName(QStringLiteral("metricIcon"));
+    icon->set(systemImage, Tone::secondary);
     row->addWidget(icon, 0, Qt::AlignVCenter);
 
     auto *column = new QVBoxLayout;

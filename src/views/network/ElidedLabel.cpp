@@ -10,6 +10,9 @@ ElidedLabel::ElidedLabel(int maxLines, QWidget *parent)
     , m_maxLines(maxLines)
 {
     setTextFormat(Qt::PlainText);
+    // QLabel resets the policy's height-for-width on every setText and keeps it only for
+    // wrapping text; the lines themselves are ours.
+    setWordWrap(true);
     // Grows into the row and shrinks below its text, which it then breaks or elides.
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);

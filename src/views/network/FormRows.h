@@ -3,6 +3,7 @@
 // The rows of the network pages' forms: a titled card holding labelled rows (title on the
 // left, control or value beside it) and horizontal button rows.
 
+#include "FormLayout.h"
 #include "views/components/DesignSystem.h"
 #include "views/components/Labels.h"
 #include "views/components/LauncherCard.h"
@@ -25,7 +26,7 @@ inline LauncherCard *section(const QString &title, QVBoxLayout *column, QWidget 
 // The labelled rows of a section, added below what the section holds so far.
 inline QFormLayout *form(LauncherCard *card)
 {
-    auto *form = new QFormLayout;
+    auto *form = new FormLayout;
     form->setContentsMargins(0, 0, 0, 0);
     form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     form->setFormAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -37,9 +38,12 @@ inline QFormLayout *form(LauncherCard *card)
     return form;
 }
 
+// The title is the control's buddy: a screen reader calls the control by it.
 inline void addRow(QFormLayout *form, const QString &title, QWidget *control)
 {
-    form->addRow(Labels::plain(title), control);
+    QLabel *label = Labels::plain(title);
+    label->setBuddy(control);
+    form->addRow(label, control);
 }
 
 // A row whose value is a text; returns the value's label.

@@ -55,10 +55,13 @@ QGridLayout *grid(QVBoxLayout *content, int rowSpacing)
     return layout;
 }
 
+// The title is the control's buddy, the name a screen reader calls it by.
 void addGridRow(QGridLayout *layout, const QString &title, QWidget *control)
 {
     const int row = layout->rowCount();
-    layout->addWidget(Labels::secondary(title), row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    QLabel *label = Labels::secondary(title);
+    label->setBuddy(control);
+    layout->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(control, row, 1, Qt::AlignVCenter);
 }
 
@@ -219,7 +222,7 @@ void SyncthingView::setShowAPIKey(bool show)
     const QString help = show ? QStringLiteral("隐藏 API Key") : QStringLiteral("显示 API Key");
     m_showKeyButton->setText(show ? QStringLiteral("隐藏") : QStringLiteral("显示"));
     m_showKeyButton->setIcon(IconProvider::icon(show ? QStringLiteral("eye.slash") : QStringLiteral("eye")));
-    m_showKeyButton->setToolTip(help);
+    Labels::setToolTip(m_showKeyButton, help);
     m_showKeyButton->setAccessibleName(help);
 }
 

@@ -20,7 +20,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedLayout>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -64,7 +63,7 @@ QLabel *oneLine(QLabel *label)
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     label->setMinimumWidth(40);
     if (label->text() != QLatin1String("-"))
-        label->setToolTip(label->text().toHtmlEscaped());
+        Labels::setToolTip(label, label->text());
     return label;
 }
 
@@ -270,14 +269,14 @@ public:
         row->addLayout(texts, 1);
 
         const QString file = result.absolutePath;
-        QToolButton *open = Buttons::iconOnly(QStringLiteral("arrow.up.right.square"), QStringLiteral("打开"), this);
+        QPushButton *open = Buttons::labeled(QStringLiteral("打开"), QStringLiteral("arrow.up.right.square"), this);
         open->setObjectName(QStringLiteral("openFileButton"));
         open->setEnabled(result.exists);
-        connect(open, &QToolButton::clicked, this, [&workspace, file] { workspace.openRecordFile(file); });
-        QToolButton *reveal = Buttons::iconOnly(QStringLiteral("folder"), QStringLiteral("Finder"), this);
+        connect(open, &QPushButton::clicked, this, [&workspace, file] { workspace.openRecordFile(file); });
+        QPushButton *reveal = Buttons::labeled(Workspace::fileManagerName(), QStringLiteral("folder"), this);
         reveal->setObjectName(QStringLiteral("revealFileButton"));
         reveal->setEnabled(result.exists);
-        connect(reveal, &QToolButton::clicked, this, [&workspace, file] { workspace.revealRecordFile(file); });
+        connect(reveal, &QPushButton::clicked, this, [&workspace, file] { workspace.revealRecordFile(file); });
         row->addWidget(open);
         row->addWidget(reveal);
     }
@@ -363,6 +362,7 @@ QWidget *ProjectSyncView::buildSearchPanel()
     auto *query = new QLineEdit(panel);
     query->setObjectName(QStringLiteral("fileSearchQueryField"));
     query->setPlaceholderText(QStringLiteral("搜索文件名或相对路径"));
+    query->setAccessibleName(query->placeholderText());
     query->setClearButtonEnabled(true);
     Bindings::bindText(query, vm, &LauncherViewModel::fileSearchQueryChanged,
                        Bindings::property(vm, &LauncherViewModel::fileSearchQuery,
@@ -373,6 +373,7 @@ QWidget *ProjectSyncView::buildSearchPanel()
     auto *extension = new QLineEdit(panel);
     extension->setObjectName(QStringLiteral("fileSearchExtensionField"));
     extension->setPlaceholderText(QStringLiteral("扩展名"));
+    extension->setAccessibleName(extension->placeholderText());
     extension->setFixedWidth(90);
     Bindings::bindText(extension, vm, &LauncherViewModel::fileSearchExtensionChanged,
                        Bindings::property(vm, &LauncherViewModel::fileSearchExtension,

@@ -393,7 +393,9 @@ LauncherCard *InstallWizardView::buildSummary()
     for (int i = 0; i < rows.size(); ++i) {
         // The picker sits beside its label; a path that wraps hangs from its first line.
         const Qt::Alignment vertical = i == 0 ? Qt::AlignVCenter : Qt::AlignTop;
-        grid->addWidget(Labels::secondary(rows[i].first, card), i, 0, Qt::AlignLeft | vertical);
+        QLabel *title = Labels::secondary(rows[i].first, card);
+        title->setBuddy(rows[i].second);
+        grid->addWidget(title, i, 0, Qt::AlignLeft | vertical);
         grid->addWidget(rows[i].second, i, 1, i == 0 ? Qt::AlignLeft | vertical : vertical);
     }
     grid->setColumnStretch(1, 1);

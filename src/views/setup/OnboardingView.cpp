@@ -121,8 +121,10 @@ QWidget *OnboardingView::buildModeCard()
     card->setObjectName(QStringLiteral("modeCard"));
     auto *pickerRow = new QHBoxLayout;
     pickerRow->setContentsMargins(0, 0, 0, 0);
-    pickerRow->addWidget(Labels::plain(QStringLiteral("配置模式"), card));
+    QLabel *title = Labels::plain(QStringLiteral("配置模式"), card);
+    pickerRow->addWidget(title);
     auto *picker = new InstallModePicker(m_viewModel, QStringLiteral("自动配置"), QStringLiteral("手动配置"), card);
+    title->setBuddy(picker);
     picker->setObjectName(QStringLiteral("modePicker"));
     picker->setAccessibleName(QStringLiteral("配置模式"));
     picker->setMinimumWidth(220);

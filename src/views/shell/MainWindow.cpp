@@ -43,6 +43,26 @@ protected:
     }
 };
 
+// The row of the shown page stays highlighted: a Ctrl+click or Ctrl+Space on it would
+// otherwise deselect it, and a click beside the rows would leave none.
+class SidebarList final : public QListWidget
+{
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override
+    {
+        if (!index.isValid())
+            return QItemSelectionModel::NoUpdate;
+        const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+        if (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+            return QItemSelectionModel::ClearAndSelect;
+        return command;
+    }
+};
+
 } // namespace
 
 MainWindow::MainWindow(LauncherViewModel &viewModel, Workspace &workspace, const QString &selectionRaw,
@@ -148,8 +168,9 @@ void MainWindow::buildSplitView()
     m_split->setObjectName(QStringLiteral("splitView"));
     m_split->setChildrenCollapsible(false);
 
-    m_sidebar = new QListWidget(m_split);
+    m_sidebar = new SidebarList(m_split);
     m_sidebar->setObjectName(QStringLiteral("sidebar"));
+    m_sidebar->setAccessibleName(QStringLiteral("页面"));
     m_sidebar->setIconSize(QSize(18, 18));
     m_sidebar->setItemDelegate(new SidebarDelegate(m_sidebar));
     m_sidebar->setFrameShape(QFrame::NoFrame);
@@ -237,7 +258,7 @@ void MainWindow::retire(QPointer<QWidget> &screen)
 void MainWindow::highlight(SidebarItem item)
 {
     const int row = int(item);
-    if (m_sidebar->currentRow() == row)
+    if (m_sidebar->currentRow() == row && m_sidebar->item(row)->isSelected())
         return;
     const QSignalBlocker blocker(m_sidebar);
     m_sidebar->setCurrentRow(row);

@@ -1,7 +1,6 @@
 #include "PageRoutes.h"
 
 #include "PageContext.h"
-#include "PlaceholderPage.h"
 #include "views/ai/AIPlaceholderView.h"
 #include "views/network/AdminDangerView.h"
 #include "views/network/DeviceManagementView.h"
@@ -16,6 +15,7 @@
 #include "views/status/OverviewView.h"
 #include "views/status/ProfilesView.h"
 
+#include <algorithm>
 #include <array>
 
 namespace PageRoutes {
@@ -28,7 +28,7 @@ struct Route
 {
     SidebarItem item;
     const char *pageName;
-    Factory create; // nullptr: a placeholder until the page exists
+    Factory create;
 };
 
 // One row per sidebar item, in sidebar order.
@@ -57,6 +57,12 @@ constexpr std::array<Route, 12> routes{{
      [](const PageContext &c, QWidget *p) -> QWidget * { return new AIPlaceholderView(c, p); }},
 }};
 
+// Row i routes item i, and every row creates its page.
+static_assert(SidebarItem(routes.size() - 1) == SidebarItem::ai);
+static_assert(std::ranges::all_of(routes, [](const Route &route) {
+    return route.create != nullptr && route.item == SidebarItem(&route - routes.data());
+}));
+
 const Route &routeOf(SidebarItem item)
 {
     return routes[static_cast<std::size_t>(item)];
@@ -71,10 +77,7 @@ QString pageName(SidebarItem item)
 
 QWidget *createPage(SidebarItem item, const PageContext &context, QWidget *parent)
 {
-    const Route &route = routeOf(item);
-    if (route.create)
-        return route.create(context, parent);
-    return new PlaceholderPage(pageName(item), SidebarItems::title(item), parent);
+    return routeOf(item).create(context, parent);
 }
 
 QWidget *createOnboarding(const PageContext &context, QWidget *parent)

@@ -33,3 +33,12 @@ void Workspace::revealRecordFile(const QString &path)
     if (!path.isEmpty())
         revealFile(path);
 }
+
+QString Workspace::fileManagerName()
+{
+#ifdef Q_OS_MACOS
+    return QStringLiteral("Finder");
+#else
+    return QStringLiteral("文件管理器");
+#endif
+}

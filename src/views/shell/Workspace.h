@@ -45,6 +45,8 @@ public:
     void openRecordFile(const QString &path);
     // Reveals a file taken from a record; an empty path does nothing.
     void revealRecordFile(const QString &path);
+    // What users call the file manager a reveal shows: "Finder" on macOS.
+    static QString fileManagerName();
 
     enum class OpenDecision { nothing, open, reveal };
     static OpenDecision decideOpen(const QString &path);

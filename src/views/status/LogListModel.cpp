@@ -59,6 +59,9 @@ QVariant LogListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return line->text;
+    case Qt::AccessibleTextRole:
+        // The tag the row paints before the line, read with it; built only when asked.
+        return line->text.isEmpty() ? tag(*line) : tag(*line) + QStringLiteral(", ") + line->text;
     case streamRole:
         return line->stream;
     case tagRole:

@@ -11,7 +11,8 @@ struct LogEntry;
 // through its append, trim and clear signals. Appends and trims are announced in batches:
 // a line after a quiet spell at the next turn of the event loop, a flood at most every
 // batchIntervalMs, so a flood costs a view a few layouts a second rather than one per
-// line. A clear, and the client's end, announce at once.
+// line. A clear, and the client's end, announce at once. A row reads, for a screen
+// reader, as it shows: its tag, then its line.
 class LogListModel final : public QAbstractListModel
 {
     Q_OBJECT

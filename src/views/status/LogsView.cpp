@@ -309,6 +309,7 @@ LogsView::LogsView(const PageContext &context, QWidget *parent)
 
     auto *list = new LogListView(this);
     list->setObjectName(QStringLiteral("logsList"));
+    list->setAccessibleName(QStringLiteral("日志"));
     list->setItemDelegate(new LogRowDelegate(list));
     list->setModel(m_filtered);
     list->copySelection = [this] {

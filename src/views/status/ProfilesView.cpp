@@ -65,6 +65,21 @@ QLineEdit *secureField(const QString &prompt, const char *name, QWidget *parent)
     return edit;
 }
 
+// A field with no label beside it: a screen reader calls it by its prompt.
+QLineEdit *unlabelled(QLineEdit *edit)
+{
+    edit->setAccessibleName(edit->placeholderText());
+    return edit;
+}
+
+// What a screen reader reads for a row: the words the row paints, in painting order.
+QString rowWords(const ProfileSummary &profile, const QString &password)
+{
+    QStringList words{profile.profile, subtitleOf(profile), password};
+    words.removeAll(QString());
+    return words.join(QStringLiteral(", "));
+}
+
 QPushButton *button(const QString &text, const QString &systemImage, const char *name, QWidget *parent)
 {
     QPushButton *button = Buttons::labeled(text, systemImage, parent);
@@ -196,13 +211,13 @@ private:
         QVBoxLayout *stack = stackIn(box);
         LauncherViewModel *vm = &m_viewModel;
 
-        QLineEdit *root = field(QStringLiteral("Python 项目路径"), "projectRootField", box);
+        QLineEdit *root = unlabelled(field(QStringLiteral("Python 项目路径"), "projectRootField", box));
         QPushButton *choose = button(QStringLiteral("选择"), QStringLiteral("folder"), "chooseRootButton", box);
         stack->addLayout(row({root, choose}));
         Bindings::bindText(root, vm, &LauncherViewModel::configChanged, configField(&GlobalLauncherConfig::projectRoot));
         connect(choose, &QPushButton::clicked, this, [this] { ProjectRootChooser::choose(this, m_context); });
 
-        QLineEdit *python = field(QStringLiteral("Python 可执行文件"), "pythonField", box);
+        QLineEdit *python = unlabelled(field(QStringLiteral("Python 可执行文件"), "pythonField", box));
         QPushButton *save = button(QStringLiteral("保存"), QStringLiteral("square.and.arrow.down"), "savePythonButton", box);
         QPushButton *automatic =
             button(QStringLiteral("自动选择"), QStringLiteral("wand.and.stars"), "autoPythonButton", box);
@@ -217,7 +232,7 @@ private:
             vm->saveGlobalConfig();
         });
 
-        QLineEdit *venv = field(QStringLiteral("本地 venv 路径"), "venvField", box);
+        QLineEdit *venv = unlabelled(field(QStringLiteral("本地 venv 路径"), "venvField", box));
         QPushButton *saveVenv =
             button(QStringLiteral("保存 venv"), QStringLiteral("square.and.arrow.down"), "saveVenvButton", box);
         stack->addLayout(row({venv, saveVenv}));
@@ -288,6 +303,7 @@ private:
 
         m_list = new QListWidget(box);
         m_list->setObjectName(QStringLiteral("profileList"));
+        m_list->setAccessibleName(box->title());
         m_list->setSelectionMode(QAbstractItemView::SingleSelection);
         m_list->setMinimumHeight(listMinimumHeight);
         m_list->setItemDelegate(new ProfileRowDelegate(m_list));
@@ -311,8 +327,10 @@ private:
         m_list->clear();
         for (const ProfileSummary &profile : m_viewModel.profiles()) {
             auto *item = new QListWidgetItem(profile.profile, m_list);
+            const QString password = profile.hasPassword ? QStringLiteral("已设置密码") : QStringLiteral("未设置密码");
             item->setData(subtitleRole, subtitleOf(profile));
-            item->setData(passwordRole, profile.hasPassword ? QStringLiteral("已设置密码") : QStringLiteral("未设置密码"));
+            item->setData(passwordRole, password);
+            item->setData(Qt::AccessibleTextRole, rowWords(profile, password));
             item->setIcon(IconProvider::icon(profile.hasIdentity ? QStringLiteral("person.crop.circle.fill")
                                                                  : QStringLiteral("person.crop.circle.badge.questionmark")));
         }
@@ -363,7 +381,7 @@ private:
         QLabel *identity = Labels::secondary(QString(), form);
         identity->setObjectName(QStringLiteral("loginIdentity"));
         formStack->addWidget(identity);
-        QLineEdit *password = secureField(QStringLiteral("本地密码"), "loginPassword", form);
+        QLineEdit *password = unlabelled(secureField(QStringLiteral("本地密码"), "loginPassword", form));
         QPushButton *login = button(QStringLiteral("登录"), QStringLiteral("key.fill"), "loginButton", form);
         formStack->addLayout(row({password, login}));
         Bindings::bindText(password, vm, &LauncherViewModel::loginPasswordChanged,
@@ -433,7 +451,9 @@ private:
         };
         int line = 0;
         for (const Row &entry : rows) {
-            grid->addWidget(Labels::plain(QString::fromUtf8(entry.label), box), line, 0);
+            QLabel *label = Labels::plain(QString::fromUtf8(entry.label), box);
+            label->setBuddy(entry.edit);
+            grid->addWidget(label, line, 0);
             grid->addWidget(entry.edit, line, 1);
             Bindings::bindText(entry.edit, vm, entry.changed, text(entry.get, entry.set));
             ++line;

@@ -16,7 +16,10 @@ const ScreenshotScene::Registration adminScene{{
     .name = QStringLiteral("admin"),
     .script =
         [](FakeControlProgram &fake) {
-            const QJsonObject storage{{"hub_dir", "/Users/pellan/Quillmesh/runtime/hub"},
+            // A Hub folder longer than its row, so that the row grows to show it whole.
+            const QJsonObject storage{{"hub_dir", "/Users/pellan/Library/Application Support/Quillmesh/runtime/hub/"
+                                                  "shared-studio-workspace/instances/2025-11-30T08-15-42Z-primary/"
+                                                  "storage/hub-data-with-offline-queue-and-temporary-files"},
                                       {"db_path", "/Users/pellan/Quillmesh/runtime/hub/hub.db"},
                                       {"device_count", 4},
                                       {"offline_queue_count", 17},

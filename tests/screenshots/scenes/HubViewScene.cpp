@@ -1,8 +1,12 @@
-// The Hub page: saved settings, two Hubs found on the network, the first one current.
+// The Hub page: saved settings, two Hubs found on the network, the first one current, and
+// a profile whose configuration folder is too long for its lines.
 
 #include "../ScreenshotScene.h"
 #include "stores/LauncherViewModel.h"
 #include "support/FakeControlProgram.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
 
 namespace {
 
@@ -26,6 +30,22 @@ const ScreenshotScene::Registration hubScene{{
                                        {"log_level", "INFO"}};
             fake.answer(QStringLiteral("launcher get"),
                         QJsonObject{{"json", QJsonObject{{"ok", true}, {"settings", settings}}}});
+            // A configuration folder longer than its two lines, so that the second one ends in "…".
+            const QJsonObject profile{
+                {"profile", "pellan"},
+                {"exists", true},
+                {"data_dir", "/data/pellan"},
+                {"db_path", "/data/pellan/chat.db"},
+                {"config_dir", "/Volumes/Studio Share/Team Workspaces/Quillmesh Deployments/2025 Winter Release/"
+                               "shared-machines/pellan-studio-mac-mini-m2-pro/Library/Application Support/Quillmesh/"
+                               "runtime/profiles/pellan-with-a-profile-name-long-enough-to-wrap/config/"
+                               "nested/backups/restored-from-time-machine-2025-11-30/config"},
+                {"has_identity", true},
+                {"user_id", "u-7f3a"},
+                {"display_name", "Pellan"},
+                {"has_password", false}};
+            fake.answer(QStringLiteral("profile list"),
+                        QJsonObject{{"json", QJsonObject{{"ok", true}, {"profiles", QJsonArray{profile}}}}});
         },
     .configure = {},
     .fill =

@@ -1,0 +1,348 @@
+// What a screen reader finds: a name on every control a person can act on, on every page
+// of the window and on the onboarding screen, and the words a delegate paints in its rows.
+
+#include "FakeClientRun.h"
+#include "RecordingWorkspace.h"
+#include "models/SidebarItem.h"
+#include "stores/ProjectActionRig.h"
+#include "stores/ViewModelTesting.h"
+#include "views/components/Stepper.h"
+#include "views/shell/MainWindow.h"
+#include "views/shell/PageContext.h"
+#include "views/status/LogListModel.h"
+#include "views/status/LogsView.h"
+#include "views/status/ProfilesView.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextEdit>
+
+#include <algorithm>
+
+using namespace ViewModelTesting;
+
+namespace {
+
+// No project root and no interpreter: every job a page starts ends before it waits, so
+// the state put in place below stays as it is.
+GlobalLauncherConfig idleConfig(bool onboarded = true, const QString &installMode = QStringLiteral("automatic"))
+{
+    GlobalLauncherConfig config = projectConfig();
+    config.projectRoot.clear();
+    config.pythonExecutable.clear();
+    config.hasCompletedOnboarding = onboarded;
+    config.installMode = installMode;
+    return config;
+}
+
+ProfileSummary profile(const QString &name, const QString &displayName, bool hasPassword)
+{
+    ProfileSummary summary = profileNamed(name);
+    summary.displayName = displayName;
+    summary.userId = QStringLiteral("u-") + name;
+    summary.hasIdentity = true;
+    summary.hasPassword = hasPassword;
+    return summary;
+}
+
+HubDiscoveryResult hub(const QString &address)
+{
+    HubDiscoveryResult result;
+    result.hubId = QStringLiteral("id-") + address;
+    result.hubName = QStringLiteral("Hub");
+    result.address = address;
+    result.port = 8080;
+    return result;
+}
+
+// Records that bring out the rows, lists and forms the pages show only when they hold
+// something: profiles and a login, found Hubs, a project with files, conversations,
+// documents and sources.
+void fill(LauncherViewModel &vm)
+{
+    const QList<ProfileSummary> profiles{profile("ada", "Ada", true), profile("ben", QString(), false)};
+    vm.setProfiles(profiles);
+    vm.setSelectedProfile(profiles.first());
+    vm.setLoginPassword(QStringLiteral("secret"));
+    vm.setLaunchTicket(QStringLiteral("ticket"));
+    vm.setDiscoveredHubs({hub(QStringLiteral("10.0.0.5:8080"))});
+    HubAdminStatus admin = HubAdminStatus::makeDefault();
+    admin.localHubRunning = true;
+    admin.authenticated = true;
+    admin.status.adminInitialized = true;
+    vm.setHubAdminStatus(admin);
+    vm.setSyncItems({Records::syncItem(QStringLiteral("g1"))});
+    vm.setAiSelectedGroupID(QStringLiteral("g1"));
+    const ProjectFileSearchResult file = Records::fileHit(QStringLiteral("f1"), "guide.md", "docs/guide.md");
+    vm.setFileSearchResults({file});
+    vm.setAiFileSearchResults({file});
+    AIConversationSummary conversation = Records::conversation(QStringLiteral("c1"));
+    conversation.title = QStringLiteral("部署问题");
+    vm.setAiConversations({conversation});
+    vm.setAiSelectedConversationID(QStringLiteral("c1"));
+    AIConversationMessage message = Records::message(QStringLiteral("m1"));
+    message.role = QStringLiteral("assistant");
+    message.content = QStringLiteral("答案");
+    vm.setAiChatMessages({message});
+    vm.setAiDocumentSources({Records::documentSource(QStringLiteral("s1"), "docs/a.md", "/p/docs/a.md")});
+    vm.setAiLibrarySearchResults({Records::ragSource(QStringLiteral("s1"), "docs/a.md", "/p/docs/a.md")});
+    vm.setAiAnswerSources({Records::ragSource(QStringLiteral("s2"), "docs/b.md", "/p/docs/b.md")});
+    EnvironmentBootstrapResult bootstrap = EnvironmentBootstrapResult::empty();
+    bootstrap.steps = {BootstrapStep{"venv", "创建 venv", "failed", "说明", "python3 -m venv .venv"}};
+    bootstrap.copyableCommands = {CopyableCommand{"创建 venv", "python3 -m venv .venv"}};
+    vm.setBootstrapResult(bootstrap);
+}
+
+// The states that bring out what the filled records leave hidden.
+void vary(LauncherViewModel &vm, const QString &variant)
+{
+    if (variant == u"first run") {
+        HubAdminStatus admin = vm.hubAdminStatus();
+        admin.authenticated = false;
+        admin.status.adminInitialized = false;
+        vm.setHubAdminStatus(admin);
+    } else if (variant == u"LM Studio") {
+        AISettings settings = vm.aiSettings();
+        settings.providerType = QStringLiteral("lm_studio");
+        vm.setAiSettings(settings);
+    }
+}
+
+// A control a person can act on; the parts of a composite control go with it.
+bool actsOn(const QWidget *widget)
+{
+    if (qobject_cast<const QScrollBar *>(widget))
+        return false;
+    const QWidget *parent = widget->parentWidget();
+    if (parent && (qobject_cast<const QAbstractSpinBox *>(parent) || qobject_cast<const QComboBox *>(parent)))
+        return false;
+    return qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QLineEdit *>(widget)
+        || qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget)
+        || qobject_cast<const QComboBox *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget)
+        || qobject_cast<const QAbstractSlider *>(widget) || qobject_cast<const QAbstractItemView *>(widget)
+        || qobject_cast<const Stepper *>(widget);
+}
+
+// A field: where a person types or picks a value. It must be named on purpose, by an
+// accessible name or a label whose buddy it is; the fallback to a group box's title
+// would call all of a box's fields alike.
+bool isField(const QWidget *widget)
+{
+    return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTextEdit *>(widget)
+        || qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QComboBox *>(widget)
+        || qobject_cast<const QAbstractSpinBox *>(widget);
+}
+
+// Looked for where Qt's accessibility looks: among the field's siblings.
+bool hasBuddy(const QWidget *field)
+{
+    const QWidget *parent = field->parentWidget();
+    if (!parent)
+        return false;
+    const QList<QLabel *> labels = parent->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+    return std::any_of(labels.cbegin(), labels.cend(), [field](const QLabel *label) {
+        return label->buddy() == field && !label->text().trimmed().isEmpty();
+    });
+}
+
+// Over AT-SPI a picker's name is its current value; what it is for comes only from the
+// label that names it, its buddy.
+bool namedOnPurpose(const QWidget *field)
+{
+    if (qobject_cast<const QComboBox *>(field))
+        return hasBuddy(field);
+    return !field->accessibleName().trimmed().isEmpty() || hasBuddy(field);
+}
+
+QString accessibleName(QObject *object)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(object);
+    return face ? face->text(QAccessible::Name).trimmed() : QString();
+}
+
+// How a failure names a control: its object name, else its class inside its parent's name.
+QString describe(const QWidget *widget)
+{
+    if (!widget->objectName().isEmpty())
+        return widget->objectName();
+    const QWidget *parent = widget->parentWidget();
+    return QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" in ")
+        + (parent ? describe(parent) : QStringLiteral("-"));
+}
+
+struct Walk
+{
+    int controls = 0;
+    QStringList nameless;
+};
+
+// Every shown control of the window with its name, and every row of its lists.
+Walk walk(QWidget *window)
+{
+    Walk result;
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!widget->isVisible() || !actsOn(widget))
+            continue;
+        ++result.controls;
+        if (accessibleName(widget).isEmpty() || (isField(widget) && !namedOnPurpose(widget)))
+            result.nameless.append(describe(widget));
+        auto *view = qobject_cast<QAbstractItemView *>(widget);
+        QAccessibleInterface *face = view ? QAccessible::queryAccessibleInterface(view) : nullptr;
+        QAccessibleTableInterface *table = face ? face->tableInterface() : nullptr;
+        for (int row = 0; table && row < table->rowCount(); ++row) {
+            QAccessibleInterface *cell = table->cellAt(row, 0);
+            if (!cell || cell->text(QAccessible::Name).trimmed().isEmpty())
+                result.nameless.append(describe(widget) + QStringLiteral(" row ") + QString::number(row));
+        }
+    }
+    return result;
+}
+
+void settleEvents()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TestAccessibility final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // Every page of the sidebar, a few in a second state, and the onboarding screen (an
+    // empty screen name), each in both install modes where the mode matters.
+    void everyControlIsNamed_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("installMode");
+        QTest::addColumn<QString>("variant");
+        for (SidebarItem item : SidebarItems::allCases()) {
+            const QString raw = SidebarItems::rawValue(item);
+            QTest::newRow(qPrintable(raw)) << raw << "automatic" << QString();
+        }
+        QTest::newRow("install, manual") << "install" << "manual" << QString();
+        QTest::newRow("admin, first run") << "admin" << "automatic" << "first run";
+        QTest::newRow("ai, LM Studio") << "ai" << "automatic" << "LM Studio";
+        QTest::newRow("onboarding") << QString() << "automatic" << QString();
+        QTest::newRow("onboarding, manual") << QString() << "manual" << QString();
+    }
+
+    void everyControlIsNamed()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, installMode);
+        QFETCH(QString, variant);
+        const bool onboarding = screen.isEmpty();
+        ViewModelFixture vm(idleConfig(!onboarding, installMode));
+        RecordingWorkspace workspace;
+        MainWindow window(vm.viewModel(), workspace);
+        window.resize(1200, 900);
+        window.show();
+        fill(vm.viewModel());
+        vary(vm.viewModel(), variant);
+        if (!onboarding)
+            window.setSelectionRaw(screen);
+        QCOMPARE(window.isShowingOnboarding(), onboarding);
+        settleEvents();
+
+        const Walk found = walk(&window);
+        // The sidebar and the page's own controls at the least.
+        QVERIFY2(found.controls > 2, qPrintable(QString::number(found.controls)));
+        QVERIFY2(found.nameless.isEmpty(), qPrintable(QStringLiteral("nameless: ") + found.nameless.join(u", ")));
+    }
+
+    // A profile row paints its name, the display name with the user id, and whether it has
+    // a password.
+    void profileRowsReadAsPainted_data()
+    {
+        QTest::addColumn<QString>("displayName");
+        QTest::addColumn<QString>("userId");
+        QTest::addColumn<bool>("hasPassword");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("password, display name") << "Ada" << "u-ada" << true << "ada, Ada  u-ada, 已设置密码";
+        QTest::newRow("no password, user id alone") << "" << "u-ada" << false << "ada, u-ada, 未设置密码";
+        QTest::newRow("neither name nor id") << "" << "" << false << "ada, 未设置密码";
+    }
+
+    void profileRowsReadAsPainted()
+    {
+        QFETCH(QString, displayName);
+        QFETCH(QString, userId);
+        QFETCH(bool, hasPassword);
+        QFETCH(QString, words);
+        ProfileSummary summary = profile(QStringLiteral("ada"), displayName, hasPassword);
+        summary.userId = userId;
+        ViewModelFixture vm(idleConfig());
+        RecordingWorkspace workspace;
+        ProfilesView page(PageContext{vm.viewModel(), workspace});
+        vm->setProfiles({summary});
+        auto *list = page.findChild<QListWidget *>(QStringLiteral("profileList"));
+        QVERIFY(list);
+        QCOMPARE(list->count(), 1);
+        const QModelIndex row = list->model()->index(0, 0);
+        QCOMPARE(row.data(Qt::AccessibleTextRole).toString(), words);
+        QCOMPARE(row.data(Qt::DisplayRole).toString(), summary.profile);
+        page.show();
+        QAccessibleInterface *cell = QAccessible::queryAccessibleInterface(list)->tableInterface()->cellAt(0, 0);
+        QCOMPARE(cell->text(QAccessible::Name), words);
+    }
+
+    // A log row paints its tag before its line; the tag is read with it.
+    void logRowsReadAsPainted()
+    {
+        ViewModelFixture vm(projectConfig());
+        RecordingWorkspace workspace;
+        LogsView page(PageContext{vm.viewModel(), workspace});
+        ChatProcessController &controller = *vm->processController();
+        FakeClientRun client;
+        QVERIFY(client.start(controller, {FakeClientRun::out("plain out\n"), FakeClientRun::err("plain err\n"),
+                                          FakeClientRun::err(FakeClientRun::eventLine("fatal_error", {{"error", "x"}})),
+                                          FakeClientRun::err(QStringLiteral("\n"))}));
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), 30000);
+        auto *model = page.findChild<LogListModel *>();
+        QTRY_COMPARE(model->rowCount(), 4);
+
+        // Both streams are read on their own: compare as sets of lines.
+        QStringList words;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            words.append(index.data(Qt::AccessibleTextRole).toString());
+            QCOMPARE(index.data(Qt::DisplayRole).toString(), model->entry(row)->text);
+        }
+        words.sort();
+        const QString fatal = FakeClientRun::eventLine("fatal_error", {{"error", "x"}}).chopped(1);
+        QStringList expected{"stdout, plain out", "stderr, plain err", "event, " + fatal, "stderr"};
+        expected.sort();
+        QCOMPARE(words, expected);
+
+        // The list on the page reads the same through its filter.
+        page.show();
+        auto *list = page.findChild<QListView *>(QStringLiteral("logsList"));
+        QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(list)->tableInterface();
+        QCOMPARE(table->rowCount(), 4);
+        QStringList read;
+        for (int row = 0; row < table->rowCount(); ++row)
+            read.append(table->cellAt(row, 0)->text(QAccessible::Name));
+        read.sort();
+        QCOMPARE(read, expected);
+    }
+};
+
+QTEST_MAIN(TestAccessibility)
+#include "TestAccessibility.moc"
