@@ -96,6 +96,14 @@ inline bool showAt(QWidget *page, const QSize &size)
     return exposed;
 }
 
+// The cases of a long value: loaded before the page opens, or arriving while it shows.
+inline void addArrivalRows()
+{
+    QTest::addColumn<bool>("arrivesWhileShown");
+    QTest::newRow("loaded before the page opens") << false;
+    QTest::newRow("arrives while it shows") << true;
+}
+
 // How many lines of its font the label has room for, less what the widget around it
 // cuts off.
 inline int roomForLines(const ElidedLabel *label)
@@ -109,4 +117,21 @@ inline QString lineReport(const ElidedLabel *label)
 {
     return QString::number(label->linesFor(label->width()).size()) + QStringLiteral(" lines in ")
          + QString::number(label->height()) + QStringLiteral(" px");
+}
+
+// Shows the page as wide as the window's page column, then narrower: the label shows the
+// whole text in more lines each time, has room for them, and the widget below it moves
+// down rather than overlap it.
+inline void checkGrowsWithItsLines(QWidget *page, const ElidedLabel *label, const QString &text, const QWidget *below)
+{
+    int linesBefore = 1;
+    for (const int width : {980, 640}) {
+        QVERIFY(showAt(page, QSize(width, 760)));
+        const QStringList lines = label->linesFor(label->width());
+        QVERIFY2(lines.size() > linesBefore, qPrintable(QString::number(lines.size())));
+        QCOMPARE(lines.join(QString()), text);
+        QVERIFY2(roomForLines(label) >= lines.size(), qPrintable(lineReport(label)));
+        QVERIFY(below->geometry().top() >= label->geometry().bottom());
+        linesBefore = int(lines.size());
+    }
 }

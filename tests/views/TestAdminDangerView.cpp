@@ -240,12 +240,7 @@ private slots:
         QVERIFY(!showsOn(p, control<QLabel>(p, QStringLiteral("hubAddressValue"))));
     }
 
-    void longHubDirShowsWhole_data()
-    {
-        QTest::addColumn<bool>("arrivesWhileShown");
-        QTest::newRow("loaded before the page opens") << false;
-        QTest::newRow("arrives while it shows") << true;
-    }
+    void longHubDirShowsWhole_data() { addArrivalRows(); }
 
     void longHubDirShowsWhole()
     {
@@ -265,17 +260,7 @@ private slots:
         }
         auto *hubDir = control<ElidedLabel>(page.get(), QStringLiteral("hubDirValue"));
         auto *pid = control<QLabel>(page.get(), QStringLiteral("hubPidValue"));
-
-        int linesBefore = 1;
-        for (const int width : {980, 640}) {
-            QVERIFY(showAt(page.get(), QSize(width, 760)));
-            const QStringList lines = hubDir->linesFor(hubDir->width());
-            QVERIFY2(lines.size() > linesBefore, qPrintable(QString::number(lines.size())));
-            QCOMPARE(lines.join(QString()), loaded.status.hubDir);
-            QVERIFY2(roomForLines(hubDir) >= lines.size(), qPrintable(lineReport(hubDir)));
-            QVERIFY(pid->geometry().top() >= hubDir->geometry().bottom());
-            linesBefore = int(lines.size());
-        }
+        checkGrowsWithItsLines(page.get(), hubDir, loaded.status.hubDir, pid);
     }
 
     void sectionFollowsInitialisationAndKeepsTypedPasswords()

@@ -107,12 +107,7 @@ private slots:
         QCOMPARE(fingerprint->linesFor(fingerprint->width()).join(QString()), summary.deviceFingerprint);
     }
 
-    void longFingerprintShowsWhole_data()
-    {
-        QTest::addColumn<bool>("arrivesWhileShown");
-        QTest::newRow("loaded before the page opens") << false;
-        QTest::newRow("arrives while it shows") << true;
-    }
+    void longFingerprintShowsWhole_data() { addArrivalRows(); }
 
     void longFingerprintShowsWhole()
     {
@@ -137,19 +132,7 @@ private slots:
         auto *name = control<QLineEdit>(page.get(), QStringLiteral("deviceNameField"));
         // Also for whoever reads the policy: QLabel sets it anew with each text.
         QVERIFY(fingerprint->sizePolicy().hasHeightForWidth());
-
-        // As wide as the window's page column, then narrower: the row grows with the lines.
-        int linesBefore = 1;
-        for (const int width : {980, 640}) {
-            QVERIFY(showAt(page.get(), QSize(width, 760)));
-            const QStringList lines = fingerprint->linesFor(fingerprint->width());
-            QVERIFY2(lines.size() > linesBefore, qPrintable(QString::number(lines.size())));
-            QCOMPARE(lines.join(QString()), summary.deviceFingerprint);
-            QVERIFY2(roomForLines(fingerprint) >= lines.size(), qPrintable(lineReport(fingerprint)));
-            // The rows below move down rather than overlap it.
-            QVERIFY(name->geometry().top() >= fingerprint->geometry().bottom());
-            linesBefore = int(lines.size());
-        }
+        checkGrowsWithItsLines(page.get(), fingerprint, summary.deviceFingerprint, name);
     }
 
     void saveSendsTheNameAsTyped()

@@ -306,12 +306,7 @@ private slots:
         QCOMPARE(control<QLabel>(page.get(), QStringLiteral("profileConfigDir"))->text(), configDir);
     }
 
-    void longConfigDirTakesTwoLines_data()
-    {
-        QTest::addColumn<bool>("arrivesWhileShown");
-        QTest::newRow("loaded before the page opens") << false;
-        QTest::newRow("arrives while it shows") << true;
-    }
+    void longConfigDirTakesTwoLines_data() { addArrivalRows(); }
 
     void longConfigDirTakesTwoLines()
     {
