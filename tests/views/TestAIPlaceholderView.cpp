@@ -163,13 +163,12 @@ private slots:
         QCOMPARE(picker->currentText(), QStringLiteral("g1"));
         rig.vm().setAiQuestion(QStringLiteral("typed"));
         picker->setCurrentIndex(2);
-        Q_EMIT picker->activated(2);
         QCOMPARE(rig.vm().aiSelectedGroupID(), QStringLiteral("g2"));
         QCOMPARE(rig.settleSorted(), loads("g2", 1));
         QCOMPARE(rig.vm().aiQuestion(), QString());
 
         // "请选择项目" empties the selection; the loads then clear the library.
-        Q_EMIT picker->activated(0);
+        picker->setCurrentIndex(0);
         QCOMPARE(rig.vm().aiSelectedGroupID(), QString());
         QCOMPARE(rig.settle(), QStringList());
         QVERIFY(rig.vm().aiDocumentSources().isEmpty());

@@ -21,7 +21,6 @@ void choose(QComboBox *picker, const QString &value)
 {
     const int index = picker->findData(value);
     picker->setCurrentIndex(index);
-    Q_EMIT picker->activated(index);
 }
 
 QString stateLine(AIPageRig &rig)

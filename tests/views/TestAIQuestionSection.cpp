@@ -183,13 +183,13 @@ private slots:
         QCOMPARE(picker->currentIndex(), -1);
         QCOMPARE(rig.settle(), QStringList());
 
-        Q_EMIT picker->activated(1);
+        picker->setCurrentIndex(1);
         QCOMPARE(rig.vm().aiSelectedConversationID(), QStringLiteral("c1"));
         QCOMPARE(picker->currentIndex(), 1);
         QCOMPARE(rig.settle(), QStringList{"ai conversations show --profile alice --conversation-id c1"});
 
         rig.vm().setAiQuestion(QStringLiteral("typed"));
-        Q_EMIT picker->activated(0);
+        picker->setCurrentIndex(0);
         QCOMPARE(rig.vm().aiSelectedConversationID(), QString());
         QCOMPARE(rig.vm().aiQuestion(), QString());
         QCOMPARE(rig.settle(), QStringList());

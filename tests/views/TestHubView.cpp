@@ -161,10 +161,10 @@ private slots:
         QCOMPARE(rig->launcherSettings(), loaded);
 
         // Only the user's choice writes.
-        emit levelPicker->activated(2);
+        levelPicker->setCurrentIndex(2);
         QCOMPARE(rig->launcherSettings().logLevel, QStringLiteral("WARNING"));
         QCOMPARE(rig->launcherSettings().transport, transport);
-        emit transportPicker->activated(1);
+        transportPicker->setCurrentIndex(1);
         QCOMPARE(rig->launcherSettings().transport, QStringLiteral("memory"));
         QVERIFY(rig.commands().isEmpty());
     }

@@ -119,9 +119,14 @@ private slots:
         QCOMPARE(picker->itemText(1), QStringLiteral("手动"));
         QCOMPARE(picker->currentIndex(), 0);
 
-        picker->setCurrentIndex(1); // the program moving it is no choice of the user's
-        QCOMPARE(vm->config().installMode, QStringLiteral("automatic"));
-        emit picker->activated(1);
+        // The model moving it is no choice of the user's: nothing is saved.
+        vm->setConfig(idleConfig(QStringLiteral("manual")));
+        QCOMPARE(picker->currentIndex(), 1);
+        QCOMPARE(vm.savedConfig().installMode, QStringLiteral("automatic"));
+        vm->setConfig(idleConfig());
+        QCOMPARE(picker->currentIndex(), 0);
+
+        picker->setCurrentIndex(1); // as a choice in its list does
         QCOMPARE(vm->config().installMode, QStringLiteral("manual"));
         QCOMPARE(vm.savedConfig().installMode, QStringLiteral("manual"));
         QVERIFY(shown(page.get(), "manualCard"));

@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(picker->currentIndex(), 0);
         QVERIFY(shown(screen.get(), "automaticCard"));
 
-        emit picker->activated(1);
+        picker->setCurrentIndex(1);
         QCOMPARE(vm->config().installMode, QStringLiteral("manual"));
         QCOMPARE(vm.savedConfig().installMode, QStringLiteral("manual"));
         QVERIFY(shown(screen.get(), "manualCard"));
@@ -211,7 +211,7 @@ private slots:
             QCOMPARE(find<StatusBadge>(screen, "onboardingStatusBadge")->label(), QStringLiteral("已完成"));
             find<QPushButton>(screen, "finishButton")->click();
         } else {
-            emit find<QComboBox>(screen, "modePicker")->activated(1);
+            find<QComboBox>(screen, "modePicker")->setCurrentIndex(1);
             QTRY_COMPARE(labelText(screen, "commandText"), QStringLiteral("python3 -m venv .venv"));
             find<QPushButton>(screen, "manualFinishButton")->click();
             QCOMPARE(runsOf(fake, "environment bootstrap"), 0);

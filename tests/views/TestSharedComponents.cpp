@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(vm->launcherSettings().logLevel, QStringLiteral("info"));
         QCOMPARE(changes.count(), 2);
 
-        Q_EMIT combo.activated(2);
+        combo.setCurrentIndex(2);
         QCOMPARE(vm->launcherSettings().logLevel, QStringLiteral("WARNING"));
     }
 

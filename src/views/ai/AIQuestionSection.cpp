@@ -88,9 +88,11 @@ AIQuestionSection::AIQuestionSection(const PageContext &context, QWidget *parent
         showSelection();
     });
     Bindings::watch(picker, vm, {&VM::aiSelectedConversationIDChanged}, showSelection);
-    // Only the user's choice acts, and it acts through the view model, which then sets the
-    // selection the picker shows.
-    connect(picker, &QComboBox::activated, picker, [vm, picker, showSelection](int index) {
+    // Only a person's choice acts (every other change runs under the blocker), and it acts
+    // through the view model, which then sets the selection the picker shows.
+    connect(picker, &QComboBox::currentIndexChanged, picker, [vm, picker, showSelection](int index) {
+        if (index < 0)
+            return;
         const QString conversationID = picker->itemData(index).toString();
         if (conversationID.isEmpty())
             vm->startNewAIConversation();
@@ -98,6 +100,7 @@ AIQuestionSection::AIQuestionSection(const PageContext &context, QWidget *parent
             vm->loadAIConversation(conversationID);
         showSelection();
     });
+    Bindings::takeAssistiveChoices(picker);
 
     QPushButton *start = Buttons::labeled(QStringLiteral("新建"), QStringLiteral("plus"), this);
     start->setObjectName(QStringLiteral("newConversationButton"));

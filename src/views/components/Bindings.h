@@ -2,8 +2,13 @@
 
 // The one way pages bind controls to published properties. Model → widget runs at once
 // and on every change signal, under a QSignalBlocker and only when the shown value
-// differs; widget → model runs only from user signals (textEdited, activated, clicked,
-// valueStepped). So a model update never calls back into the view model.
+// differs; widget → model runs from the control's change signal (textChanged,
+// currentIndexChanged, toggled, valueStepped). A screen reader or voice control sets a
+// field through its accessible interface, which emits textChanged but not textEdited, so
+// only the change signals carry every person's input. Any other programmatic change of a
+// bound control (rebuilding a picker's items) must run under a QSignalBlocker too; then
+// what reaches the model is what a person did, and a model update never calls back into
+// the view model.
 //
 //     Bindings::bindText(edit, &vm, &LauncherViewModel::configChanged,
 //                        Bindings::field(&vm, &LauncherViewModel::config,
@@ -12,8 +17,10 @@
 
 #include "Stepper.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QObject>
 #include <QSignalBlocker>
@@ -76,7 +83,7 @@ void bindText(QLineEdit *edit, Source *source, void (Source::*changed)(), Lens<Q
         const QSignalBlocker blocker(edit);
         edit->setText(value);
     });
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [write = lens.write](const QString &text) { write(text); });
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [write = lens.write](const QString &text) { write(text); });
 }
 
 template <typename Source>
@@ -90,11 +97,32 @@ void bindCheck(QCheckBox *box, Source *source, void (Source::*changed)(), Lens<b
         const QSignalBlocker blocker(box);
         box->setChecked(value);
     });
-    QObject::connect(box, &QCheckBox::clicked, box, [write = lens.write](bool checked) { write(checked); });
+    QObject::connect(box, &QCheckBox::toggled, box, [write = lens.write](bool checked) { write(checked); });
+}
+
+// An assistive tool picks a picker's entry through the entry's own toggle action, which
+// selects it in the popup's list but leaves the list's current row, and so the picker,
+// where they were; a pointer or a key always moves that current row along. The picker
+// takes such a pick as the person's choice, as a click on the entry would be. Changes
+// made under the picker's signal blocker are the program's own and choose nothing.
+inline void takeAssistiveChoices(QComboBox *combo)
+{
+    QAbstractItemView *list = combo->view();
+    QObject::connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, combo, [combo, list] {
+        if (combo->signalsBlocked())
+            return;
+        const QModelIndexList picked = list->selectionModel()->selectedRows(combo->modelColumn());
+        if (picked.size() != 1 || picked.first() == list->currentIndex()
+            || picked.first().row() == combo->currentIndex())
+            return;
+        combo->setCurrentIndex(picked.first().row());
+        combo->hidePopup();
+    });
 }
 
 // The items' data are the values. A value without an item shows no selection (index -1)
-// and stays as loaded until the user picks an item.
+// and stays as loaded until the user picks an item; the items must be rebuilt under the
+// picker's signal blocker, since clear() and addItem() move the selection themselves.
 template <typename Source>
 void bindChoice(QComboBox *combo, Source *source, void (Source::*changed)(), Lens<QString> lens)
 {
@@ -106,9 +134,11 @@ void bindChoice(QComboBox *combo, Source *source, void (Source::*changed)(), Len
         const QSignalBlocker blocker(combo);
         combo->setCurrentIndex(index);
     });
-    QObject::connect(combo, &QComboBox::activated, combo, [combo, write = lens.write](int index) {
-        write(combo->itemData(index).toString());
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo, write = lens.write](int index) {
+        if (index >= 0)
+            write(combo->itemData(index).toString());
     });
+    takeAssistiveChoices(combo);
 }
 
 template <typename Source, typename T>

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -20,6 +21,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The window's title where no page names it, and the application menu's.
+const auto applicationTitle = QStringLiteral("Vantorel 工作台");
 
 // Rows of one height with their titles in one column, whatever sizes the theme has of
 // each icon.
@@ -126,7 +130,7 @@ void MainWindow::showEvent(QShowEvent *event)
 
 void MainWindow::buildMenu()
 {
-    QMenu *appMenu = menuBar()->addMenu(QStringLiteral("Vantorel 工作台"));
+    QMenu *appMenu = menuBar()->addMenu(applicationTitle);
     appMenu->setObjectName(QStringLiteral("applicationMenu"));
 
     QAction *about = appMenu->addAction(QStringLiteral("关于 Vantorel 工作台"));
@@ -185,8 +189,12 @@ void MainWindow::buildSplitView()
     m_sidebar->setPalette(sidebarPalette);
     m_sidebar->setMinimumWidth(170);
 
-    // Keyboard and click both move the current row; a click on the current row stores its
-    // raw value too, which replaces a stored text that names no page.
+    // The page follows the selection however it changes: a click, a key, or an assistive
+    // tool that selects a row (its toggle action) without moving the current row. A move
+    // of the current row alone (Ctrl+arrow) picks its row too. A click on the current row
+    // stores its raw value, which replaces a stored text that names no page.
+    connect(m_sidebar->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MainWindow::followSidebarSelection);
     connect(m_sidebar, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *current) {
         if (current)
             setSelectionRaw(current->data(Qt::UserRole).toString());
@@ -255,17 +263,34 @@ void MainWindow::retire(QPointer<QWidget> &screen)
     screen = nullptr;
 }
 
+void MainWindow::followSidebarSelection(const QItemSelection &selected)
+{
+    if (m_highlighting)
+        return;
+    const QModelIndexList rows = selected.indexes();
+    if (!rows.isEmpty()) {
+        setSelectionRaw(rows.last().data(Qt::UserRole).toString());
+        return;
+    }
+    // A row lost its selection. An assistive tool's pick first clears the selection and
+    // then selects its row, so the shown page's row comes back only once that is over.
+    QMetaObject::invokeMethod(this, [this] { highlight(selection()); }, Qt::QueuedConnection);
+}
+
 void MainWindow::highlight(SidebarItem item)
 {
     const int row = int(item);
-    if (m_sidebar->currentRow() == row && m_sidebar->item(row)->isSelected())
+    const QModelIndexList selected = m_sidebar->selectionModel()->selectedIndexes();
+    if (m_sidebar->currentRow() == row && selected.size() == 1 && selected.first().row() == row)
         return;
     const QSignalBlocker blocker(m_sidebar);
+    const QScopedValueRollback highlighting(m_highlighting, true);
     m_sidebar->setCurrentRow(row);
 }
 
 void MainWindow::updateTitle()
 {
-    // Empty on the onboarding screen: the desktop then shows the application's name alone.
-    setWindowTitle(m_showingOnboarding ? QString() : SidebarItems::title(selection()));
+    // Never empty: a desktop would show a bare title bar and a screen reader an unnamed
+    // window.
+    setWindowTitle(m_showingOnboarding ? applicationTitle : SidebarItems::title(selection()));
 }

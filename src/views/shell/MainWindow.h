@@ -8,6 +8,7 @@
 
 class LauncherToolbar;
 class LauncherViewModel;
+class QItemSelection;
 class QListWidget;
 class QShowEvent;
 class QSplitter;
@@ -51,6 +52,8 @@ private:
     void buildSplitView();
     void updateScreen();
     void showPage(SidebarItem item);
+    void followSidebarSelection(const QItemSelection &selected);
+    // Marks the row of the shown page as the one current and selected row.
     void highlight(SidebarItem item);
     // Hides a replaced screen at once and deletes it later: one of its own signals may be
     // what replaced it.
@@ -63,6 +66,7 @@ private:
     bool m_initialLoadStarted = false;
     bool m_showingOnboarding = false;
     bool m_screenChosen = false;
+    bool m_highlighting = false;
 
     QStackedWidget *m_screens = nullptr;
     QSplitter *m_split = nullptr;
