@@ -1,6 +1,8 @@
 // What a screen reader finds: a name on every control a person can act on, on every page
-// of the window and on the onboarding screen, and the words a delegate paints in its rows.
+// of the window and on the onboarding screen, and the words a delegate paints in its rows;
+// and what it sets: every bound control's value reaches the view model.
 
+#include "AssistiveInput.h"
 #include "FakeClientRun.h"
 #include "RecordingWorkspace.h"
 #include "models/SidebarItem.h"
@@ -30,6 +32,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <functional>
 
 using namespace ViewModelTesting;
 
@@ -216,6 +219,85 @@ void settleEvents()
     QCoreApplication::processEvents();
 }
 
+// One bound control, what an assistive tool does to it, and where the view model holds
+// its value.
+struct BoundControl
+{
+    const char *screen; // a page's raw value; empty for the onboarding screen
+    const char *variant;
+    const char *name;
+    enum Action { text, choose, toggle, step } action;
+    // The text set, the entry's value chosen, or the stepper's step.
+    QString input;
+    std::function<QVariant(const LauncherViewModel &)> held;
+};
+
+const QList<BoundControl> &boundControls()
+{
+    using VM = const LauncherViewModel &;
+    using B = BoundControl;
+    static const QList<BoundControl> controls{
+        {"profiles", "", "projectRootField", B::text, "/srv/typed", [](VM vm) { return QVariant(vm.config().projectRoot); }},
+        {"profiles", "", "pythonField", B::text, "/srv/typed/bin/python3",
+         [](VM vm) { return QVariant(vm.config().pythonExecutable); }},
+        {"profiles", "", "venvField", B::text, "/srv/typed/.venv", [](VM vm) { return QVariant(vm.config().venvPath); }},
+        {"profiles", "", "loginPassword", B::text, "typed-pw", [](VM vm) { return QVariant(vm.loginPassword()); }},
+        {"profiles", "", "createProfileName", B::text, "nova", [](VM vm) { return QVariant(vm.createProfileName()); }},
+        {"profiles", "", "createDisplayName", B::text, "Nova", [](VM vm) { return QVariant(vm.createDisplayName()); }},
+        {"profiles", "", "createPassword", B::text, "pw-1", [](VM vm) { return QVariant(vm.createPassword()); }},
+        {"profiles", "", "createConfirmPassword", B::text, "pw-2",
+         [](VM vm) { return QVariant(vm.createConfirmPassword()); }},
+        {"hub", "", "transportPicker", B::choose, "memory", [](VM vm) { return QVariant(vm.launcherSettings().transport); }},
+        {"hub", "", "hubAddressField", B::text, "10.1.2.3:9000",
+         [](VM vm) { return QVariant(vm.launcherSettings().hubAddress); }},
+        {"hub", "", "logLevelPicker", B::choose, "ERROR", [](VM vm) { return QVariant(vm.launcherSettings().logLevel); }},
+        {"devices", "", "deviceNameField", B::text, "书房 Mac", [](VM vm) { return QVariant(vm.deviceNameDraft()); }},
+        {"admin", "", "loginPasswordField", B::text, "admin-pw",
+         [](VM vm) { return QVariant(vm.hubAdminLoginPassword()); }},
+        {"admin", "first run", "registerPasswordField", B::text, "new-pw",
+         [](VM vm) { return QVariant(vm.hubAdminRegisterPassword()); }},
+        {"admin", "first run", "registerConfirmField", B::text, "new-pw-again",
+         [](VM vm) { return QVariant(vm.hubAdminRegisterConfirm()); }},
+        {"admin", "", "adminTokenField", B::text, "token-1", [](VM vm) { return QVariant(vm.hubAdminTokenInput()); }},
+        {"admin", "", "destroyPhraseField", B::text, "DESTROY HUB", [](VM vm) { return QVariant(vm.hubDestroyConfirm()); }},
+        {"admin", "", "includeLogsToggle", B::toggle, "", [](VM vm) { return QVariant(vm.hubDestroyIncludeLogs()); }},
+        {"syncthing", "", "baseUrlField", B::text, "http://127.0.0.1:9384",
+         [](VM vm) { return QVariant(vm.syncthingSettings().baseUrl); }},
+        {"syncthing", "", "apiKeyField", B::text, "st-key", [](VM vm) { return QVariant(vm.syncthingAPIKeyInput()); }},
+        {"syncthing", "", "timeoutStepper", B::step, "0.5",
+         [](VM vm) { return QVariant(vm.syncthingSettings().timeoutSeconds); }},
+        {"sync", "", "fileSearchQueryField", B::text, "guide", [](VM vm) { return QVariant(vm.fileSearchQuery()); }},
+        {"sync", "", "fileSearchExtensionField", B::text, "md", [](VM vm) { return QVariant(vm.fileSearchExtension()); }},
+        {"ai", "", "projectPicker", B::choose, "", [](VM vm) { return QVariant(vm.aiSelectedGroupID()); }},
+        {"ai", "", "includeSnippetsToggle", B::toggle, "", [](VM vm) { return QVariant(vm.aiIncludeFileSnippets()); }},
+        {"ai", "", "providerPicker", B::choose, "openai_compatible",
+         [](VM vm) { return QVariant(vm.aiSettings().providerType); }},
+        {"ai", "", "baseUrlField", B::text, "http://127.0.0.1:1234", [](VM vm) { return QVariant(vm.aiSettings().baseUrl); }},
+        {"ai", "", "modelField", B::text, "qwen-typed", [](VM vm) { return QVariant(vm.aiSettings().model); }},
+        {"ai", "LM Studio", "autoLoadToggle", B::toggle, "",
+         [](VM vm) { return QVariant(vm.aiSettings().autoLoadLocalModel); }},
+        {"ai", "LM Studio", "lmStudioModelKeyField", B::text, "key-1",
+         [](VM vm) { return QVariant(vm.aiSettings().lmstudioModelKey); }},
+        {"ai", "LM Studio", "lmsPathField", B::text, "/opt/lms", [](VM vm) { return QVariant(vm.aiSettings().lmsPath); }},
+        {"ai", "", "apiKeyField", B::text, "sk-typed", [](VM vm) { return QVariant(vm.aiAPIKeyInput()); }},
+        {"ai", "", "timeoutStepper", B::step, "1", [](VM vm) { return QVariant(vm.aiSettings().timeoutSeconds); }},
+        {"ai", "", "fileLimitStepper", B::step, "16384", [](VM vm) { return QVariant(vm.aiSettings().maxFileBytes); }},
+        {"ai", "", "libraryLimitStepper", B::step, "65536",
+         [](VM vm) { return QVariant(vm.aiSettings().maxDocumentBytes); }},
+        {"ai", "", "contextStepper", B::step, "1000", [](VM vm) { return QVariant(vm.aiSettings().ragMaxContextChars); }},
+        {"ai", "", "chunksStepper", B::step, "1", [](VM vm) { return QVariant(vm.aiSettings().ragMaxChunks); }},
+        {"ai", "", "turnsStepper", B::step, "1", [](VM vm) { return QVariant(vm.aiSettings().conversationRecentTurns); }},
+        {"ai", "", "librarySearchField", B::text, "部署", [](VM vm) { return QVariant(vm.aiLibrarySearchQuery()); }},
+        {"ai", "", "fileSearchField", B::text, "guide", [](VM vm) { return QVariant(vm.aiFileSearchQuery()); }},
+        {"ai", "", "fileExtensionField", B::text, "md", [](VM vm) { return QVariant(vm.aiFileSearchExtension()); }},
+        {"ai", "", "questionField", B::text, "怎么部署？", [](VM vm) { return QVariant(vm.aiQuestion()); }},
+        {"ai", "", "conversationPicker", B::choose, "", [](VM vm) { return QVariant(vm.aiSelectedConversationID()); }},
+        {"install", "", "summaryModePicker", B::choose, "manual", [](VM vm) { return QVariant(vm.config().installMode); }},
+        {"", "", "modePicker", B::choose, "manual", [](VM vm) { return QVariant(vm.config().installMode); }},
+    };
+    return controls;
+}
+
 } // namespace
 
 class TestAccessibility final : public QObject
@@ -265,6 +347,75 @@ private slots:
         // The sidebar and the page's own controls at the least.
         QVERIFY2(found.controls > 2, qPrintable(QString::number(found.controls)));
         QVERIFY2(found.nameless.isEmpty(), qPrintable(QStringLiteral("nameless: ") + found.nameless.join(u", ")));
+    }
+
+    // What an assistive tool sets in a bound control reaches the view model at once, as
+    // typing or clicking would: the value it sets, the entry it picks, the box it toggles,
+    // the step it presses.
+    void assistiveInputReachesTheViewModel_data()
+    {
+        QTest::addColumn<int>("entry");
+        const QList<BoundControl> &controls = boundControls();
+        for (int entry = 0; entry < controls.size(); ++entry) {
+            const BoundControl &control = controls[entry];
+            const QString screen = *control.screen ? QString::fromLatin1(control.screen) : QStringLiteral("onboarding");
+            QTest::newRow(qPrintable(screen + u' ' + QString::fromLatin1(control.name))) << entry;
+        }
+    }
+
+    void assistiveInputReachesTheViewModel()
+    {
+        QFETCH(int, entry);
+        const BoundControl &control = boundControls().at(entry);
+        const QString screen = QString::fromLatin1(control.screen);
+        const bool onboarding = screen.isEmpty();
+        ViewModelFixture vm(idleConfig(!onboarding));
+        RecordingWorkspace workspace;
+        MainWindow window(vm.viewModel(), workspace);
+        window.resize(1200, 900);
+        window.show();
+        fill(vm.viewModel());
+        vary(vm.viewModel(), QString::fromLatin1(control.variant));
+        if (!onboarding)
+            window.setSelectionRaw(screen);
+        QCOMPARE(window.isShowingOnboarding(), onboarding);
+        settleEvents();
+        QWidget *page = window.currentScreen();
+        auto *widget = page->findChild<QWidget *>(QString::fromLatin1(control.name));
+        QVERIFY(widget);
+        QVERIFY(widget->isVisible());
+        const LauncherViewModel &model = vm.viewModel();
+        const QVariant before = control.held(model);
+
+        switch (control.action) {
+        case BoundControl::text:
+            QVERIFY(before.toString() != control.input);
+            QVERIFY(AssistiveInput::setText(widget, control.input));
+            QCOMPARE(control.held(model).toString(), control.input);
+            break;
+        case BoundControl::choose: {
+            auto *picker = qobject_cast<QComboBox *>(widget);
+            QVERIFY(picker);
+            QVERIFY(before.toString() != control.input);
+            QVERIFY(AssistiveInput::choose(picker, control.input));
+            QCOMPARE(control.held(model).toString(), control.input);
+            QCOMPARE(picker->currentIndex(), picker->findData(control.input));
+            QVERIFY(!picker->view()->isVisible());
+            break;
+        }
+        case BoundControl::toggle:
+            QVERIFY(AssistiveInput::toggle(widget));
+            QCOMPARE(control.held(model).toBool(), !before.toBool());
+            break;
+        case BoundControl::step: {
+            auto *up = widget->findChild<QWidget *>(QStringLiteral("stepUp"));
+            QVERIFY(up && up->isEnabled());
+            QVERIFY(AssistiveInput::press(up));
+            QTRY_COMPARE(control.held(model).toDouble(), before.toDouble() + control.input.toDouble());
+            break;
+        }
+        }
+        settleEvents();
     }
 
     // A profile row paints its name, the display name with the user id, and whether it has

@@ -1,6 +1,7 @@
 // The Hub page over the real view model: the current mark, the discovery list, the pickers
 // and the probe of the address as typed, against Hubs on loopback ports the test opens.
 
+#include "AssistiveInput.h"
 #include "NetworkPageRig.h"
 #include "stores/NetworkViewModelFixture.h"
 #include "views/network/HubView.h"
@@ -29,6 +30,14 @@ HubDiscoveryResult hub(const QString &address, const QString &name = QStringLite
 QList<QWidget *> hubRows(QWidget *page)
 {
     return page->findChildren<QWidget *>(QStringLiteral("hubRow"));
+}
+
+// The fake saves network settings with this address, and the line that asks it to.
+QString answerSave(NetworkPageRig &rig, const QString &address)
+{
+    rig.answer(QStringLiteral("launcher save"),
+               {{"settings", QJsonObject{{"transport", "network"}, {"hub_address", address}, {"log_level", "INFO"}}}});
+    return "launcher save --profile pellan --transport network --hub-address " + address + " --log-level INFO";
 }
 
 bool isCurrent(QWidget *page, QWidget *row)
@@ -201,6 +210,28 @@ private slots:
         QVERIFY(rig.commands().isEmpty());
     }
 
+    // An address a screen reader set is the one the probe tests and the save sends.
+    void assistiveAddressIsProbedAndSaved()
+    {
+        NetworkViewModelFixture::LoopbackHubs hubs;
+        NetworkPageRig rig;
+        const QString address = hubs.expand(QStringLiteral("127.0.0.1:{L1}"));
+        const QString save = answerSave(rig, address);
+        rig->setLauncherSettings({QStringLiteral("network"), QStringLiteral("10.255.255.1:1"), QStringLiteral("INFO")});
+        auto page = rig.open<HubView>();
+        page->show();
+        auto *label = control<QLabel>(page.get(), QStringLiteral("hubProbeMessage"));
+        QVERIFY(AssistiveInput::setText(control<QLineEdit>(page.get(), QStringLiteral("hubAddressField")), address));
+        QCOMPARE(rig->launcherSettings().hubAddress, address);
+
+        QVERIFY(AssistiveInput::press(control<QPushButton>(page.get(), QStringLiteral("probeHubButton"))));
+        QTRY_COMPARE_WITH_TIMEOUT(label->text(), QStringLiteral("Hub 可达"), 10000);
+        QVERIFY(rig.commands().isEmpty());
+
+        QVERIFY(AssistiveInput::press(control<QPushButton>(page.get(), QStringLiteral("saveHubButton"))));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.commands(), QStringList{save}, 10000);
+    }
+
     void refusedProbeShowsTheFailure()
     {
         NetworkViewModelFixture::LoopbackHubs hubs;
@@ -247,8 +278,7 @@ private slots:
         NetworkViewModelFixture::LoopbackHubs hubs;
         NetworkPageRig rig;
         const QString address = hubs.expand(QStringLiteral("127.0.0.1:{L1}"));
-        rig.answer(QStringLiteral("launcher save"),
-                   {{"settings", QJsonObject{{"transport", "network"}, {"hub_address", address}, {"log_level", "INFO"}}}});
+        const QString save = answerSave(rig, address);
         rig->setLauncherSettings({QStringLiteral("memory"), QStringLiteral("10.0.0.9:8080"), QStringLiteral("INFO")});
         rig->setDiscoveredHubs({hub(address)});
         auto page = rig.open<HubView>();
@@ -263,9 +293,7 @@ private slots:
         QCOMPARE(control<QLineEdit>(page.get(), QStringLiteral("hubAddressField"))->text(), address);
         QCOMPARE(control<QComboBox>(page.get(), QStringLiteral("transportPicker"))->currentText(),
                  QStringLiteral("network"));
-        QCOMPARE(rig.commands(),
-                 QStringList{"launcher save --profile pellan --transport network --hub-address " + address
-                             + " --log-level INFO"});
+        QCOMPARE(rig.commands(), QStringList{save});
     }
 
     // The user leaves while the jobs run: they finish into the view model alone.

@@ -2,6 +2,7 @@
 // selection, onboarding ⇄ split view, the refresh command and several windows over one
 // view model.
 
+#include "AssistiveInput.h"
 #include "RecordingWorkspace.h"
 #include "models/SidebarItem.h"
 #include "stores/ViewModelTesting.h"
@@ -9,6 +10,7 @@
 #include "views/shell/MainWindow.h"
 #include "views/shell/PageRoutes.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QListWidget>
@@ -60,6 +62,12 @@ void waitUntilQuiet(const FakeControlProgram &fake)
         quietTurns = runs == seen && TestSupport::childProcessCount() == 0 ? quietTurns + 1 : 0;
         seen = runs;
     }
+}
+
+QString accessibleName(QWidget *window)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(window);
+    return face ? face->text(QAccessible::Name) : QString();
 }
 
 int indexOf(const QStringList &lines, const QString &prefix, int from = 0)
@@ -210,17 +218,24 @@ private slots:
         QCOMPARE(window.currentScreen(), again.data());
     }
 
-    // Whatever the user does in the sidebar, the row of the shown page is the one
-    // highlighted, and only a change of page moves it.
+    // Whatever the user or an assistive tool does in the sidebar, the window shows the page
+    // of the one highlighted row, under that page's title, and only a change of page moves
+    // the highlight. A tool selects a row through the selection model or the row's toggle
+    // action, neither of which moves the current row.
     void sidebarKeepsThePageHighlighted_data()
     {
         QTest::addColumn<QString>("gesture");
         QTest::addColumn<QString>("page");
-        QTest::newRow("ctrl+click on the highlighted row") << "ctrl-click" << "LogsView";
-        QTest::newRow("click below the last row") << "click-below" << "LogsView";
-        QTest::newRow("ctrl+space") << "ctrl-space" << "LogsView";
-        QTest::newRow("space") << "space" << "LogsView";
-        QTest::newRow("ctrl+click on another row") << "ctrl-click-other" << "ProfilesView";
+        QTest::newRow("ctrl+click on the highlighted row") << "ctrl-click" << "logs";
+        QTest::newRow("click below the last row") << "click-below" << "logs";
+        QTest::newRow("ctrl+space") << "ctrl-space" << "logs";
+        QTest::newRow("space") << "space" << "logs";
+        QTest::newRow("ctrl+click on another row") << "ctrl-click-other" << "profiles";
+        QTest::newRow("selection model, current row unmoved") << "select hub" << "hub";
+        QTest::newRow("selection model, added to the selection") << "add hub" << "hub";
+        QTest::newRow("selection model, shown row deselected") << "deselect logs" << "logs";
+        QTest::newRow("accessible toggle of a row") << "toggle ai" << "ai";
+        QTest::newRow("accessible toggle of the shown row") << "toggle logs" << "logs";
     }
 
     void sidebarKeepsThePageHighlighted()
@@ -239,24 +254,41 @@ private slots:
         const QPoint below(lastRow.center().x(), lastRow.bottom() + 40);
         QVERIFY(below.y() < sidebar->viewport()->height());
         QVERIFY(!sidebar->indexAt(below).isValid());
+        const QString way = gesture.section(u' ', 0, 0);
+        const int targetRow = int(SidebarItems::fromRawValue(gesture.section(u' ', 1)).value_or(SidebarItem::logs));
+        const QModelIndex target = sidebar->model()->index(targetRow, 0);
 
-        if (gesture == u"ctrl-click") {
+        if (way == u"ctrl-click") {
             QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, Qt::ControlModifier, logsRow.center());
-        } else if (gesture == u"click-below") {
+        } else if (way == u"click-below") {
             QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, below);
-        } else if (gesture == u"ctrl-space") {
+        } else if (way == u"ctrl-space") {
             QTest::keyClick(sidebar, Qt::Key_Space, Qt::ControlModifier);
-        } else if (gesture == u"space") {
+        } else if (way == u"space") {
             QTest::keyClick(sidebar, Qt::Key_Space);
-        } else {
+        } else if (way == u"ctrl-click-other") {
             const QRect profilesRow = sidebar->visualItemRect(sidebar->item(int(SidebarItem::profiles)));
             QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, Qt::ControlModifier, profilesRow.center());
+        } else if (way == u"select") {
+            sidebar->selectionModel()->select(target, QItemSelectionModel::ClearAndSelect);
+        } else if (way == u"add") {
+            sidebar->selectionModel()->select(target, QItemSelectionModel::Select);
+        } else if (way == u"deselect") {
+            sidebar->selectionModel()->select(target, QItemSelectionModel::Deselect);
+        } else {
+            QAccessibleInterface *list = QAccessible::queryAccessibleInterface(sidebar);
+            QVERIFY(list && list->tableInterface());
+            QVERIFY(AssistiveInput::act(list->tableInterface()->cellAt(targetRow, 0),
+                                        QAccessibleActionInterface::toggleAction()));
         }
         settleEvents();
 
-        QCOMPARE(window.currentScreen()->objectName(), page);
-        const int row = int(window.selection());
-        QCOMPARE(PageRoutes::pageName(window.selection()), page);
+        const SidebarItem shown = SidebarItems::fromRawValue(page).value();
+        QCOMPARE(window.selection(), shown);
+        QCOMPARE(window.currentScreen()->objectName(), PageRoutes::pageName(shown));
+        QCOMPARE(window.windowTitle(), SidebarItems::title(shown));
+        QCOMPARE(accessibleName(&window), SidebarItems::title(shown));
+        const int row = int(shown);
         QCOMPARE(sidebar->currentRow(), row);
         const QList<QListWidgetItem *> selected = sidebar->selectedItems();
         QCOMPARE(selected.size(), 1);
@@ -275,6 +307,10 @@ private slots:
         QVERIFY(window.isShowingOnboarding());
         QCOMPARE(window.currentScreen()->objectName(), QStringLiteral("OnboardingView"));
         QVERIFY(window.toolbar()->isHidden());
+        // Never untitled: where no page names the window, the program does, for a screen
+        // reader too.
+        QCOMPARE(window.windowTitle(), QStringLiteral("Vantorel 工作台"));
+        QCOMPARE(accessibleName(&window), QStringLiteral("Vantorel 工作台"));
 
         // Finished in an earlier run: only a report with "error" brings onboarding back.
         config.hasCompletedOnboarding = true;
@@ -282,10 +318,13 @@ private slots:
         QVERIFY(!window.isShowingOnboarding());
         QCOMPARE(window.currentScreen()->objectName(), QStringLiteral("LogsView"));
         QVERIFY(!window.toolbar()->isHidden());
+        QCOMPARE(window.windowTitle(), QStringLiteral("日志"));
+        QCOMPARE(accessibleName(&window), QStringLiteral("日志"));
         vm->setEnvironmentReport(reportWithStatus(QStringLiteral("warning")));
         QVERIFY(!window.isShowingOnboarding());
         vm->setEnvironmentReport(reportWithStatus(QStringLiteral("error")));
         QVERIFY(window.isShowingOnboarding());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Vantorel 工作台"));
 
         // No rebuild while the choice stays the same.
         QPointer<QWidget> onboarding = window.currentScreen();

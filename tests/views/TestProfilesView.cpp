@@ -2,6 +2,7 @@
 // configuration, the interpreter line, the profile picker that only the user drives, the
 // login and create sections.
 
+#include "AssistiveInput.h"
 #include "PageTesting.h"
 #include "RecordingWorkspace.h"
 #include "services/PythonInterpreterResolver.h"
@@ -282,10 +283,13 @@ private slots:
         QTest::addColumn<bool>("hasIdentity");
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("identity and password") << true << "pw" << true;
-        QTest::newRow("no password") << true << "" << false;
-        QTest::newRow("no identity") << false << "pw" << false;
-        QTest::newRow("neither") << false << "" << false;
+        QTest::addColumn<bool>("assistive");
+        QTest::newRow("identity and password") << true << "pw" << true << false;
+        QTest::newRow("no password") << true << "" << false << false;
+        QTest::newRow("no identity") << false << "pw" << false << false;
+        QTest::newRow("neither") << false << "" << false << false;
+        QTest::newRow("identity, password set by an assistive tool") << true << "pw" << true << true;
+        QTest::newRow("no identity, password set by an assistive tool") << false << "pw" << false << true;
     }
 
     void loginEnabling()
@@ -293,9 +297,13 @@ private slots:
         QFETCH(bool, hasIdentity);
         QFETCH(QString, password);
         QFETCH(bool, enabled);
+        QFETCH(bool, assistive);
         ProfilesPage page;
         page.viewModel().setSelectedProfile(profile("ada", "Ada", hasIdentity ? "u-ada" : "", hasIdentity));
-        QTest::keyClicks(page.edit("loginPassword"), password);
+        if (assistive)
+            QVERIFY(AssistiveInput::setText(page.edit("loginPassword"), password));
+        else
+            QTest::keyClicks(page.edit("loginPassword"), password);
         QCOMPARE(page.viewModel().loginPassword(), password);
         QCOMPARE(page.button("loginButton")->isEnabled(), enabled);
         QCOMPARE(page.edit("loginPassword")->echoMode(), QLineEdit::Password);
@@ -381,6 +389,32 @@ private slots:
             QVERIFY(page.shows("unlockedNotice"));
             QCOMPARE(page.highlighted(), QStringList{"nova"});
         }
+        PageTesting::waitUntilQuiet(fake, 500);
+    }
+
+    // A screen reader fills the form and presses the button: the commands run with what it
+    // set.
+    void createThroughAnAssistiveTool()
+    {
+        FakeControlProgram fake;
+        fake.answer("profile create", reply(ok({{"profile", profileJson("nova")}})));
+        fake.answer("auth init", reply(authReply("nova", "tk-new")));
+        fake.answer("profile list", reply(profilesReply({"nova"})));
+        ProfilesPage page;
+        page.page().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page.page()));
+        QVERIFY(AssistiveInput::setText(page.edit("createProfileName"), QStringLiteral("nova")));
+        QVERIFY(AssistiveInput::setText(page.edit("createDisplayName"), QStringLiteral("Nova")));
+        QVERIFY(AssistiveInput::setText(page.edit("createPassword"), QStringLiteral("pw-1")));
+        QVERIFY(AssistiveInput::setText(page.edit("createConfirmPassword"), QStringLiteral("pw-1")));
+        QVERIFY(AssistiveInput::press(page.button("createButton")));
+
+        QTRY_COMPARE_WITH_TIMEOUT(page.viewModel().statusMessage(), QStringLiteral("Profile 已创建并登录"), 30000);
+        const QStringList commands = commandLines(fake);
+        QCOMPARE(commands.mid(0, 2), (QStringList{"profile create --profile nova",
+                                                  "auth init --profile nova --display-name Nova"}));
+        QCOMPARE(page.edit("createProfileName")->text(), QString());
+        QCOMPARE(page.highlighted(), QStringList{"nova"});
         PageTesting::waitUntilQuiet(fake, 500);
     }
 };

@@ -2,6 +2,7 @@
 // state and the metric tile, tooltips that show their text exactly, the stepper that
 // never rewrites a loaded value, and the bindings that write back only what the user did.
 
+#include "AssistiveInput.h"
 #include "PageTesting.h"
 #include "models/SidebarItem.h"
 #include "stores/ViewModelTesting.h"
@@ -218,6 +219,21 @@ private slots:
 
         combo.setCurrentIndex(2);
         QCOMPARE(vm->launcherSettings().logLevel, QStringLiteral("WARNING"));
+
+        // Moving through the open list, as a pointer over an entry or an arrow key does,
+        // chooses nothing; an assistive tool's toggle of an entry chooses it and closes
+        // the list.
+        combo.show();
+        combo.showPopup();
+        QAbstractItemView *list = combo.view();
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(list->currentIndex().row(), 0);
+        QCOMPARE(vm->launcherSettings().logLevel, QStringLiteral("WARNING"));
+        QVERIFY(AssistiveInput::choose(&combo, QStringLiteral("INFO")));
+        QCOMPARE(vm->launcherSettings().logLevel, QStringLiteral("INFO"));
+        QCOMPARE(combo.currentIndex(), 1);
+        QVERIFY(!list->isVisible());
     }
 
     void textBinding()
