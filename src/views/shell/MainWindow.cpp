@@ -191,8 +191,8 @@ void MainWindow::buildSplitView()
 
     // The page follows the selection however it changes: a click, a key, or an assistive
     // tool that selects a row (its toggle action) without moving the current row. A move
-    // of the current row alone (Ctrl+arrow) picks its row too. A click on the current row
-    // stores its raw value, which replaces a stored text that names no page.
+    // of the current row alone picks its row too. A click on the current row stores its
+    // raw value, which replaces a stored text that names no page.
     connect(m_sidebar->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MainWindow::followSidebarSelection);
     connect(m_sidebar, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *current) {
