@@ -26,6 +26,7 @@ import sys
 commands, root, units = sys.argv[1], sys.argv[2], sys.argv[3]
 kept_with_value = {"-I", "-isystem", "-iquote", "-include", "-D"}
 count = 0
+macos = 0
 for entry in json.load(open(commands)):
     source = entry["file"]
     if not any(source.startswith(f"{root}/{area}/") for area in ("src", "tests", "bench")):
@@ -42,10 +43,17 @@ for entry in json.load(open(commands)):
             flags.append(word)
         index += 1
     flags += ["-working-directory", entry["directory"], source]
-    count += 1
-    with open(f"{units}/{count}.rsp", "w") as rsp:
-        rsp.write(" ".join('"' + flag.replace("\\", "\\\\").replace('"', '\\"') + '"' for flag in flags))
-print(f"{count} units", file=sys.stderr)
+    variants = [flags]
+    # A unit with a macOS branch of its own is read a second time down that branch, which no
+    # build here compiles otherwise. Qt's headers are still Linux's: this checks our code only.
+    if "Q_OS_MACOS" in open(source, encoding="utf-8").read():
+        variants.append(["-DQ_OS_MACOS"] + flags)
+        macos += 1
+    for variant in variants:
+        count += 1
+        with open(f"{units}/{count}.rsp", "w") as rsp:
+            rsp.write(" ".join('"' + flag.replace("\\", "\\\\").replace('"', '\\"') + '"' for flag in variant))
+print(f"{count - macos} units, {macos} of them also down their macOS branch", file=sys.stderr)
 PYTHON
 
 # Each unit's diagnostics are printed whole, and only when the unit fails.
