@@ -1,7 +1,8 @@
 #include "NumberText.h"
 
+#include <QLocale>
+
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <locale.h>
@@ -16,11 +17,11 @@ QString decimal(double value)
 {
     if (!std::isfinite(value))
         return QString::number(value);
-    // Fixed notation of a double needs at most ~330 characters (the smallest subnormals).
-    std::array<char, 400> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                            value, std::chars_format::fixed);
-    QString text = QString::fromLatin1(buffer.data(), error == std::errc() ? end - buffer.data() : 0);
+    // Qt's own shortest digits: floating-point std::to_chars needs macOS 13.3. Qt drops the
+    // sign of a negative zero, which is kept here.
+    if (value == 0)
+        return std::signbit(value) ? QStringLiteral("-0.0") : QStringLiteral("0.0");
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
     if (!text.contains(u'.'))
         text += QLatin1String(".0");
     return text;

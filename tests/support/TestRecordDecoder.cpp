@@ -237,6 +237,11 @@ private slots:
         QTest::newRow("large whole") << 1e20 << "100000000000000000000.0";
         QTest::newRow("negative") << -1.5 << "-1.5";
         QTest::newRow("zero") << 0.0 << "0.0";
+        QTest::newRow("negative zero") << -0.0 << "-0.0";
+        QTest::newRow("small fraction") << 2.5e-5 << "0.000025";
+        // Beyond exact integers the shortest digits are padded with zeros, not every digit of
+        // the binary value written out.
+        QTest::newRow("beyond exact integers") << 1e23 << "100000000000000000000000.0";
     }
     void writesShortestDecimals()
     {

@@ -3,9 +3,11 @@
 // nothing.
 
 #include "RecordingWorkspace.h"
+#include "views/shell/DesktopWorkspace.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -95,6 +97,42 @@ private slots:
         workspace.revealRecordFile(path);
         QCOMPARE(workspace.revealedFiles, revealed);
         QVERIFY(workspace.openedFiles.isEmpty());
+    }
+
+    // Finder is asked for the item itself, a folder too, as one argument that open never
+    // reads as one of its options; a record's path may be relative to the working folder.
+    void finderRevealArguments_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("relative");
+        QTest::newRow("file") << int(Kind::regular) << "notes.md" << false;
+        QTest::newRow("folder") << int(Kind::folder) << "docs" << false;
+        QTest::newRow("blanks and quotes") << int(Kind::regular) << R"(my "draft" 'v2' notes.md)" << false;
+        QTest::newRow("leading dash") << int(Kind::regular) << "-R --args.md" << true;
+        QTest::newRow("relative folder") << int(Kind::folder) << "-docs" << true;
+    }
+
+    void finderRevealArguments()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, name);
+        QFETCH(bool, relative);
+        QTemporaryDir dir;
+        const QString path = make(dir, Kind(kind), name);
+        QVERIFY(!path.isEmpty());
+
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        const QStringList arguments = DesktopWorkspace::finderRevealArguments(relative ? name : path);
+        QVERIFY(QDir::setCurrent(previous));
+
+        QCOMPARE(arguments.size(), 2);
+        QCOMPARE(arguments.at(0), QStringLiteral("-R"));
+        QVERIFY2(QFileInfo(arguments.at(1)).isAbsolute(), qPrintable(arguments.at(1)));
+        QCOMPARE(QFileInfo(arguments.at(1)).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+        if (!relative)
+            QCOMPARE(arguments.at(1), path);
     }
 };
 

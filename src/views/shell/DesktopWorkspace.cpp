@@ -1,15 +1,19 @@
 #include "DesktopWorkspace.h"
 
 #include <QClipboard>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
+#ifdef Q_OS_MACOS
+#include <QProcess>
+#else
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#endif
 
 void DesktopWorkspace::openUrl(const QUrl &url)
 {
@@ -22,10 +26,21 @@ void DesktopWorkspace::openLocalFile(const QString &path)
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+QStringList DesktopWorkspace::finderRevealArguments(const QString &path)
+{
+    // Absolute, so that a name starting with "-" is never read as one of open's options.
+    return {QStringLiteral("-R"), QFileInfo(path).absoluteFilePath()};
+}
+
 void DesktopWorkspace::revealFile(const QString &path)
 {
     const QFileInfo info(path);
     const QUrl folder = QUrl::fromLocalFile(info.absolutePath());
+#ifdef Q_OS_MACOS
+    // Detached: Finder's answer is never waited for, and no shell reads the path.
+    if (!QProcess::startDetached(QStringLiteral("/usr/bin/open"), finderRevealArguments(path)))
+        QDesktopServices::openUrl(folder);
+#else
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         QDesktopServices::openUrl(folder);
@@ -42,6 +57,7 @@ void DesktopWorkspace::revealFile(const QString &path)
             QDesktopServices::openUrl(folder);
         watcher->deleteLater();
     });
+#endif
 }
 
 void DesktopWorkspace::copyText(const QString &text)

@@ -2,8 +2,10 @@
 
 #include "Workspace.h"
 
-// The real desktop: QDesktopServices, the freedesktop file manager over D-Bus, the
-// system clipboard and QFileDialog.
+#include <QStringList>
+
+// The real desktop: QDesktopServices, Finder on macOS and the freedesktop file manager over
+// D-Bus elsewhere, the system clipboard and QFileDialog.
 class DesktopWorkspace final : public Workspace
 {
 public:
@@ -12,4 +14,7 @@ public:
     void revealFile(const QString &path) override;
     void copyText(const QString &text) override;
     void choosePath(QWidget *parent, const ChooserOptions &options, ChooserDone done) override;
+
+    // The arguments of "/usr/bin/open" that show path selected in Finder.
+    static QStringList finderRevealArguments(const QString &path);
 };

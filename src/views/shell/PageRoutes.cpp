@@ -59,7 +59,7 @@ constexpr std::array<Route, 12> routes{{
 
 // Row i routes item i, and every row creates its page.
 static_assert(SidebarItem(routes.size() - 1) == SidebarItem::ai);
-static_assert(std::ranges::all_of(routes, [](const Route &route) {
+static_assert(std::all_of(routes.begin(), routes.end(), [](const Route &route) {
     return route.create != nullptr && route.item == SidebarItem(&route - routes.data());
 }));
 
