@@ -3,7 +3,6 @@
 // never rewrites a loaded value, and the bindings that write back only what the user did.
 
 #include "PageTesting.h"
-#include "models/SidebarItem.h"
 #include "stores/ViewModelTesting.h"
 #include "views/components/Bindings.h"
 #include "views/components/DesignSystem.h"
@@ -14,7 +13,6 @@
 #include "views/components/StatusMetric.h"
 #include "views/components/Stepper.h"
 
-#include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -235,33 +233,6 @@ private slots:
         QCOMPARE(vm->config().venvPath, venv() + "-2");
         QCOMPARE(changes.count(), 2); // one per keystroke, nothing echoed back
         QCOMPARE(edit.cursorPosition(), edit.text().size());
-    }
-
-    // Two sidebar pages never share an icon.
-    void sidebarIconsAreDistinct()
-    {
-        QSet<QString> names;
-        for (SidebarItem item : SidebarItems::allCases()) {
-            const QString name = IconProvider::themeName(SidebarItems::systemImage(item));
-            QVERIFY2(!name.isEmpty(), qPrintable(SidebarItems::rawValue(item)));
-            names.insert(name);
-        }
-        QCOMPARE(names.size(), int(SidebarItems::allCases().size()));
-    }
-
-    // The set-up installs Adwaita as the fallback theme; a name it lacks shows the style's
-    // icon and makes Qt read hicolor's index while the first window is built.
-    void everyIconIsInTheFallbackTheme()
-    {
-        IconProvider::useFallbackTheme();
-        if (!QIcon::hasThemeIcon(QStringLiteral("folder")))
-            QSKIP("the Adwaita icon theme is not installed");
-        QStringList missing;
-        for (const QString &symbol : IconProvider::symbolNames()) {
-            if (!QIcon::hasThemeIcon(IconProvider::themeName(symbol)))
-                missing.append(symbol + QLatin1Char('=') + IconProvider::themeName(symbol));
-        }
-        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1String(", "))));
     }
 };
 

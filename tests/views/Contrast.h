@@ -1,0 +1,130 @@
+#pragma once
+
+// Contrast as WCAG measures it, taken from drawn pixels, and a dark appearance to draw in.
+
+#include <QApplication>
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QPalette>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Contrast {
+
+inline double luminance(const QColor &color)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.red()) + 0.7152 * channel(color.green()) + 0.0722 * channel(color.blue());
+}
+
+// 1 for equal colours, 21 for black on white.
+inline double ratio(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// What an area of drawn pixels shows: the colour most of it has (the background) and the
+// most frequent colour that clearly differs from it (the ink of an icon or a text).
+struct Ink
+{
+    QColor background;
+    QColor ink;
+    int inkPixels = 0;
+
+    double ratio() const { return inkPixels == 0 ? 1.0 : Contrast::ratio(ink, background); }
+};
+
+inline Ink measure(const QImage &image, const QRect &area = QRect())
+{
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    const QRect region = area.isNull() ? pixels.rect() : area.intersected(pixels.rect());
+    const auto mostFrequent = [](const QHash<QRgb, int> &counts) {
+        QRgb best = 0;
+        int bestCount = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (it.value() > bestCount) {
+                best = it.key();
+                bestCount = it.value();
+            }
+        }
+        return std::pair{best, bestCount};
+    };
+    QHash<QRgb, int> counts;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
+            ++counts[pixels.pixel(x, y)];
+    Ink result;
+    result.background = QColor::fromRgb(mostFrequent(counts).first);
+    QHash<QRgb, int> inked;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        // A bevel's gradient steps are not ink.
+        if (Contrast::ratio(QColor::fromRgb(it.key()), result.background) >= 1.25)
+            inked.insert(it.key(), it.value());
+    }
+    const auto [ink, count] = mostFrequent(inked);
+    result.ink = QColor::fromRgb(ink);
+    result.inkPixels = count;
+    return result;
+}
+
+// What a widget shows of itself inside its window, with the window's background behind it.
+inline Ink measureIn(QWidget *widget, const QRect &area = QRect())
+{
+    QWidget *window = widget->window();
+    const QRect local = area.isNull() ? widget->rect() : area;
+    const QImage shot = window->grab().toImage();
+    return measure(shot, local.translated(widget->mapTo(window, QPoint(0, 0))));
+}
+
+// A dark palette as a Mac in its dark appearance has it.
+inline QPalette darkPalette()
+{
+    QPalette palette(QColor(0x32, 0x32, 0x32));
+    const QColor text(0xe6, 0xe6, 0xe6);
+    const QColor disabledText(0x80, 0x80, 0x80);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Window, QColor(0x32, 0x32, 0x32));
+        palette.setColor(group, QPalette::WindowText, text);
+        palette.setColor(group, QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+        palette.setColor(group, QPalette::AlternateBase, QColor(0x2a, 0x2a, 0x2a));
+        palette.setColor(group, QPalette::Text, text);
+        palette.setColor(group, QPalette::Button, QColor(0x46, 0x46, 0x46));
+        palette.setColor(group, QPalette::ButtonText, text);
+        palette.setColor(group, QPalette::Highlight, QColor(0x0a, 0x5f, 0xc8));
+        palette.setColor(group, QPalette::HighlightedText, Qt::white);
+        palette.setColor(group, QPalette::PlaceholderText, QColor(0x98, 0x98, 0x98));
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Window, QColor(0x32, 0x32, 0x32));
+    palette.setColor(QPalette::Disabled, QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, disabledText);
+    return palette;
+}
+
+// The application in the dark palette while it lives, as after the system switched its
+// appearance; the palette before comes back at its end.
+class DarkAppearance final
+{
+public:
+    DarkAppearance()
+        : m_before(QApplication::palette())
+    {
+        QApplication::setPalette(darkPalette());
+    }
+    ~DarkAppearance() { QApplication::setPalette(m_before); }
+    DarkAppearance(const DarkAppearance &) = delete;
+    DarkAppearance &operator=(const DarkAppearance &) = delete;
+
+private:
+    QPalette m_before;
+};
+
+} // namespace Contrast
