@@ -7,6 +7,10 @@
 #include <QHash>
 #include <QImage>
 #include <QPalette>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QToolButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -31,8 +35,9 @@ inline double ratio(const QColor &a, const QColor &b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// What an area of drawn pixels shows: the colour most of it has (the background) and the
-// most frequent colour that clearly differs from it (the ink of an icon or a text).
+// What an area of drawn pixels shows: the colour most of the line just around it has (the
+// background: an icon may fill its own area) and the most frequent colour inside that
+// clearly differs from it (the ink of an icon or a text).
 struct Ink
 {
     QColor background;
@@ -57,17 +62,26 @@ inline Ink measure(const QImage &image, const QRect &area = QRect())
         }
         return std::pair{best, bestCount};
     };
-    QHash<QRgb, int> counts;
-    for (int y = region.top(); y <= region.bottom(); ++y)
-        for (int x = region.left(); x <= region.right(); ++x)
-            ++counts[pixels.pixel(x, y)];
+    const QRect around = region.adjusted(-2, -2, 2, 2).intersected(pixels.rect());
+    QHash<QRgb, int> outline;
+    for (int x = around.left(); x <= around.right(); ++x) {
+        ++outline[pixels.pixel(x, around.top())];
+        ++outline[pixels.pixel(x, around.bottom())];
+    }
+    for (int y = around.top(); y <= around.bottom(); ++y) {
+        ++outline[pixels.pixel(around.left(), y)];
+        ++outline[pixels.pixel(around.right(), y)];
+    }
     Ink result;
-    result.background = QColor::fromRgb(mostFrequent(counts).first);
+    result.background = QColor::fromRgb(mostFrequent(outline).first);
     QHash<QRgb, int> inked;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        // A bevel's gradient steps are not ink.
-        if (Contrast::ratio(QColor::fromRgb(it.key()), result.background) >= 1.25)
-            inked.insert(it.key(), it.value());
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        for (int x = region.left(); x <= region.right(); ++x) {
+            // A bevel's gradient steps are not ink.
+            const QRgb pixel = pixels.pixel(x, y);
+            if (Contrast::ratio(QColor::fromRgb(pixel), result.background) >= 1.25)
+                ++inked[pixel];
+        }
     }
     const auto [ink, count] = mostFrequent(inked);
     result.ink = QColor::fromRgb(ink);
@@ -82,6 +96,26 @@ inline Ink measureIn(QWidget *widget, const QRect &area = QRect())
     const QRect local = area.isNull() ? widget->rect() : area;
     const QImage shot = window->grab().toImage();
     return measure(shot, local.translated(widget->mapTo(window, QPoint(0, 0))));
+}
+
+// Where a button draws its icon, in the button's coordinates: an icon-only button centres
+// it, a tool button puts it before its text, a push button centres icon and text together.
+inline QRect iconArea(const QAbstractButton *button)
+{
+    const QSize icon = button->iconSize();
+    const auto *tool = qobject_cast<const QToolButton *>(button);
+    if (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+        return button->rect();
+    if (tool) {
+        const int frame = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+        return QRect(0, 0, frame + icon.width() + 4, button->height());
+    }
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    const int label = icon.width() + 4 + button->fontMetrics().horizontalAdvance(button->text());
+    return QRect(contents.x() + (contents.width() - label) / 2, contents.y() + (contents.height() - icon.height()) / 2,
+                 icon.width(), icon.height());
 }
 
 // A dark palette as a Mac in its dark appearance has it.

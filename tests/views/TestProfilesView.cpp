@@ -2,10 +2,12 @@
 // configuration, the interpreter line, the profile picker that only the user drives, the
 // login and create sections.
 
+#include "Contrast.h"
 #include "PageTesting.h"
 #include "RecordingWorkspace.h"
 #include "services/PythonInterpreterResolver.h"
 #include "stores/ViewModelTesting.h"
+#include "views/components/DesignSystem.h"
 #include "views/shell/PageContext.h"
 #include "views/status/ProfilesView.h"
 
@@ -15,6 +17,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <optional>
 
 using namespace ViewModelTesting;
 
@@ -299,6 +303,43 @@ private slots:
         QCOMPARE(page.viewModel().loginPassword(), password);
         QCOMPARE(page.button("loginButton")->isEnabled(), enabled);
         QCOMPARE(page.edit("loginPassword")->echoMode(), QLineEdit::Password);
+    }
+
+    // The checks before the usable interpreter and the unlocked notice are green and read
+    // against the page in both palettes, also one that turned dark after it was built.
+    void checksAreGreenInBothPalettes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void checksAreGreenInBothPalettes()
+    {
+        QFETCH(bool, dark);
+        ProfilesPage page;
+        PythonInterpreterStatus status;
+        status.controlOK = true;
+        status.pySideOK = true;
+        status.summary = QStringLiteral("可用: Python 3.11.6");
+        page.viewModel().setPythonStatus(status);
+        page.viewModel().setSelectedProfile(profile("ada", "Ada", "u-ada"));
+        page.viewModel().setLaunchTicket(QStringLiteral("tk-1"));
+        std::optional<Contrast::DarkAppearance> appearance;
+        if (dark)
+            appearance.emplace();
+        page.page().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page.page()));
+        for (const char *name : {"pythonStatusIcon", "unlockedIcon"}) {
+            QWidget *icon = page.find(name);
+            QVERIFY2(icon && icon->isVisible(), name);
+            const Contrast::Ink ink = Contrast::measureIn(icon);
+            const QColor green = DesignSystem::color(DesignSystem::Tone::green, icon->palette());
+            const QString drawn = QStringLiteral("%1: %2 on %3, green %4")
+                                      .arg(QLatin1String(name), ink.ink.name(), ink.background.name(), green.name());
+            QVERIFY2(Contrast::ratio(ink.ink, green) < 1.05, qPrintable(drawn));
+            QVERIFY2(ink.ratio() >= 3.0, qPrintable(drawn));
+        }
     }
 
     void loginSection()

@@ -1,6 +1,7 @@
 // The Syncthing page over the real view model: the key field and its eye toggle, the
 // API Key row, the time-out label, the state badge and which status each row follows.
 
+#include "Contrast.h"
 #include "NetworkPageRig.h"
 #include "PageTesting.h"
 #include "support/OpenedUrls.h"
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QToolButton>
+
+#include <optional>
 
 namespace {
 
@@ -51,6 +54,34 @@ private slots:
     }
 
     void init() { m_opened.urls.clear(); }
+
+    // The eye reads against the page in both palettes, also one that turned dark after the
+    // page was built, shown and hidden alike.
+    void keyToggleIconReadsInBothPalettes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void keyToggleIconReadsInBothPalettes()
+    {
+        QFETCH(bool, dark);
+        NetworkPageRig rig;
+        auto page = rig.open<SyncthingView>();
+        std::optional<Contrast::DarkAppearance> appearance;
+        if (dark)
+            appearance.emplace();
+        QVERIFY(showAt(page.get(), QSize(900, 760)));
+        auto *eye = control<QToolButton>(page.get(), QStringLiteral("showAPIKeyButton"));
+        QVERIFY(eye);
+        for (const char *state : {"eye", "eye.slash"}) {
+            const Contrast::Ink ink = Contrast::measureIn(eye, Contrast::iconArea(eye));
+            QVERIFY2(ink.ratio() >= 3.0, qPrintable(QStringLiteral("%1: %2 on %3").arg(
+                                             QLatin1String(state), ink.ink.name(), ink.background.name())));
+            eye->click();
+        }
+    }
 
     void keyToggleShowsTheTypedKeyAndResets()
     {
