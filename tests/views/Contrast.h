@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTest>
 #include <QToolButton>
 #include <QWidget>
 
@@ -143,22 +144,57 @@ inline QPalette darkPalette()
     return palette;
 }
 
-// The application in the dark palette while it lives, as after the system switched its
-// appearance; the palette before comes back at its end.
-class DarkAppearance final
+// The application in the dark palette while it lives, when dark, as after the system
+// switched its appearance; the palette before comes back at its end.
+class Appearance final
 {
 public:
-    DarkAppearance()
+    explicit Appearance(bool dark)
         : m_before(QApplication::palette())
+        , m_dark(dark)
     {
-        QApplication::setPalette(darkPalette());
+        if (m_dark)
+            QApplication::setPalette(darkPalette());
     }
-    ~DarkAppearance() { QApplication::setPalette(m_before); }
-    DarkAppearance(const DarkAppearance &) = delete;
-    DarkAppearance &operator=(const DarkAppearance &) = delete;
+    ~Appearance()
+    {
+        if (m_dark)
+            QApplication::setPalette(m_before);
+    }
+    Appearance(const Appearance &) = delete;
+    Appearance &operator=(const Appearance &) = delete;
 
 private:
     QPalette m_before;
+    bool m_dark;
 };
+
+// A test's two rows, light and dark, in a column "dark".
+inline void appearanceRows()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// Where a clearly drawn pixel (alpha at least half) is not the colour; empty when all
+// are, "nothing drawn" when there are none.
+inline QString offColour(const QImage &image, const QColor &color)
+{
+    int drawn = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() < 128)
+                continue;
+            ++drawn;
+            if (qAbs(pixel.red() - color.red()) > 3 || qAbs(pixel.green() - color.green()) > 3
+                || qAbs(pixel.blue() - color.blue()) > 3)
+                return QStringLiteral("(%1, %2) is %3, not %4")
+                    .arg(QString::number(x), QString::number(y), pixel.name(), color.name());
+        }
+    }
+    return drawn == 0 ? QStringLiteral("nothing drawn") : QString();
+}
 
 } // namespace Contrast

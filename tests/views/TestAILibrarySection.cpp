@@ -120,12 +120,7 @@ private slots:
 
     // A record's open-file button reads against its row in both palettes, also one that
     // turned dark after the page was built, and looks unavailable when disabled.
-    void openButtonReadsAndShowsItsState_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
+    void openButtonReadsAndShowsItsState_data() { Contrast::appearanceRows(); }
 
     void openButtonReadsAndShowsItsState()
     {
@@ -135,9 +130,7 @@ private slots:
         rig.show();
         rig.settle();
         rig.vm().setAiDocumentSources({record(QStringLiteral("indexed")), record(QStringLiteral("deleted_local"))});
-        std::optional<Contrast::DarkAppearance> appearance;
-        if (dark)
-            appearance.emplace();
+        const Contrast::Appearance appearance(dark);
         QCoreApplication::processEvents();
         QToolButton *enabled = nullptr;
         QToolButton *disabled = nullptr;

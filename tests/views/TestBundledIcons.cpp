@@ -31,25 +31,6 @@ QImage shapeOf(const QImage &image)
     return shape;
 }
 
-// Where a clearly opaque pixel is not the colour; "nothing drawn" when none is opaque.
-QString offColour(const QImage &image, const QColor &color)
-{
-    int opaque = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (pixel.alpha() < 128)
-                continue;
-            ++opaque;
-            if (qAbs(pixel.red() - color.red()) > 3 || qAbs(pixel.green() - color.green()) > 3
-                || qAbs(pixel.blue() - color.blue()) > 3)
-                return QStringLiteral("(%1, %2) is %3, not %4")
-                    .arg(QString::number(x), QString::number(y), pixel.name(), color.name());
-        }
-    }
-    return opaque < 10 ? QStringLiteral("nothing drawn") : QString();
-}
-
 } // namespace
 
 class TestBundledIcons final : public QObject
@@ -80,15 +61,15 @@ private slots:
         QVERIFY(!icons.isEmpty());
         for (const auto &[symbol, icon] : icons) {
             QVERIFY2(QIcon::hasThemeIcon(IconProvider::themeName(symbol)), qPrintable(symbol));
-            const QString off = offColour(drawn(icon), QApplication::palette().color(QPalette::WindowText));
+            const QString off = Contrast::offColour(drawn(icon), QApplication::palette().color(QPalette::WindowText));
             QVERIFY2(off.isEmpty(), qPrintable(symbol + QLatin1String(": ") + off));
         }
-        const Contrast::DarkAppearance dark;
+        const Contrast::Appearance dark(true);
         const QPalette palette = QApplication::palette();
         for (const auto &[symbol, icon] : icons) {
-            QString off = offColour(drawn(icon), palette.color(QPalette::WindowText));
+            QString off = Contrast::offColour(drawn(icon), palette.color(QPalette::WindowText));
             QVERIFY2(off.isEmpty(), qPrintable(symbol + QLatin1String(": ") + off));
-            off = offColour(drawn(icon, QIcon::Disabled), palette.color(QPalette::Disabled, QPalette::WindowText));
+            off = Contrast::offColour(drawn(icon, QIcon::Disabled), palette.color(QPalette::Disabled, QPalette::WindowText));
             QVERIFY2(off.isEmpty(), qPrintable(symbol + QLatin1String(" disabled: ") + off));
         }
     }

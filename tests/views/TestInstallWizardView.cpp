@@ -22,7 +22,6 @@
 #include <QToolButton>
 
 #include <memory>
-#include <optional>
 
 using namespace SetupPageTesting;
 using namespace ViewModelTesting;
@@ -230,12 +229,7 @@ private slots:
 
     // The finishing button's check is drawn in the button's text colour and reads on it in
     // both palettes, also one that turned dark after the page was built.
-    void finishIconIsInTheButtonsTextColour_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
+    void finishIconIsInTheButtonsTextColour_data() { Contrast::appearanceRows(); }
 
     void finishIconIsInTheButtonsTextColour()
     {
@@ -244,9 +238,7 @@ private slots:
         ViewModelFixture vm(config);
         Page page(vm, false);
         vm->setBootstrapResult(result({}, {}, QStringLiteral("done")));
-        std::optional<Contrast::DarkAppearance> appearance;
-        if (dark)
-            appearance.emplace();
+        const Contrast::Appearance appearance(dark);
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
         QPushButton *finish = button(page, "finishButton");
         QVERIFY(finish->isEnabled());

@@ -15,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <optional>
 
 using namespace ViewModelTesting;
 
@@ -49,16 +48,16 @@ private slots:
         LauncherToolbar toolbar(vm.viewModel());
         const QImage image = toolbar.stopAction()->icon().pixmap(QSize(16, 16), 1.0).toImage();
         const QColor text = toolbar.palette().color(QPalette::ButtonText);
+        const QString off = Contrast::offColour(image, text);
+        QVERIFY2(off.isEmpty(), qPrintable(off));
         QRect box;
         int opaque = 0;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
-                const QColor pixel = image.pixelColor(x, y);
-                if (pixel.alpha() < 128)
-                    continue;
-                ++opaque;
-                box |= QRect(x, y, 1, 1);
-                QVERIFY2(Contrast::ratio(pixel, text) < 1.1, qPrintable(pixel.name()));
+                if (qAlpha(image.pixel(x, y)) >= 128) {
+                    ++opaque;
+                    box |= QRect(x, y, 1, 1);
+                }
             }
         }
         QVERIFY2(box.width() >= 8 && qAbs(box.width() - box.height()) <= 1, qPrintable(QString::number(box.width())));
@@ -67,21 +66,14 @@ private slots:
 
     // Start reads against the toolbar in both palettes, also one that turned dark after the
     // toolbar was built, and looks unavailable when disabled.
-    void startIconShowsItsState_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
+    void startIconShowsItsState_data() { Contrast::appearanceRows(); }
 
     void startIconShowsItsState()
     {
         QFETCH(bool, dark);
         ViewModelFixture vm(projectConfig());
         LauncherToolbar toolbar(vm.viewModel());
-        std::optional<Contrast::DarkAppearance> appearance;
-        if (dark)
-            appearance.emplace();
+        const Contrast::Appearance appearance(dark);
         toolbar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&toolbar));
         auto *start = qobject_cast<QToolButton *>(toolbar.widgetForAction(toolbar.startAction()));

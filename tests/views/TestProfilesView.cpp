@@ -18,7 +18,6 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include <optional>
 
 using namespace ViewModelTesting;
 
@@ -72,6 +71,15 @@ ProfileSummary profile(const QString &name, const QString &displayName, const QS
     summary.hasIdentity = hasIdentity;
     summary.hasPassword = hasPassword;
     return summary;
+}
+
+PythonInterpreterStatus checked(bool controlOK, bool pySideOK, const QString &summary)
+{
+    PythonInterpreterStatus status;
+    status.controlOK = controlOK;
+    status.pySideOK = pySideOK;
+    status.summary = summary;
+    return status;
 }
 
 QList<ProfileSummary> threeProfiles()
@@ -208,10 +216,7 @@ private slots:
         QFETCH(QString, details);
         QFETCH(bool, detailsShown);
         ProfilesPage page;
-        PythonInterpreterStatus status;
-        status.controlOK = controlOK;
-        status.pySideOK = pySideOK;
-        status.summary = QStringLiteral("检测结果");
+        PythonInterpreterStatus status = checked(controlOK, pySideOK, QStringLiteral("检测结果"));
         status.details = details;
         page.viewModel().setPythonStatus(status);
         QCOMPARE(page.text("pythonStatusSummary"), QStringLiteral("检测结果"));
@@ -307,27 +312,16 @@ private slots:
 
     // The checks before the usable interpreter and the unlocked notice are green and read
     // against the page in both palettes, also one that turned dark after it was built.
-    void checksAreGreenInBothPalettes_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
+    void checksAreGreenInBothPalettes_data() { Contrast::appearanceRows(); }
 
     void checksAreGreenInBothPalettes()
     {
         QFETCH(bool, dark);
         ProfilesPage page;
-        PythonInterpreterStatus status;
-        status.controlOK = true;
-        status.pySideOK = true;
-        status.summary = QStringLiteral("可用: Python 3.11.6");
-        page.viewModel().setPythonStatus(status);
+        page.viewModel().setPythonStatus(checked(true, true, QStringLiteral("可用: Python 3.11.6")));
         page.viewModel().setSelectedProfile(profile("ada", "Ada", "u-ada"));
         page.viewModel().setLaunchTicket(QStringLiteral("tk-1"));
-        std::optional<Contrast::DarkAppearance> appearance;
-        if (dark)
-            appearance.emplace();
+        const Contrast::Appearance appearance(dark);
         page.page().show();
         QVERIFY(QTest::qWaitForWindowExposed(&page.page()));
         for (const char *name : {"pythonStatusIcon", "unlockedIcon"}) {

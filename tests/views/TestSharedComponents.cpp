@@ -2,6 +2,7 @@
 // state and the metric tile, tooltips that show their text exactly, the stepper that
 // never rewrites a loaded value, and the bindings that write back only what the user did.
 
+#include "Contrast.h"
 #include "PageTesting.h"
 #include "stores/ViewModelTesting.h"
 #include "views/components/Bindings.h"
@@ -23,33 +24,6 @@ using namespace ViewModelTesting;
 using DesignSystem::Tone;
 
 Q_DECLARE_METATYPE(DesignSystem::Tone)
-
-namespace {
-
-// Where a clearly visible pixel is not the tone (darkened at most as far as the tint's
-// shading goes); empty when all are, and there are some.
-QString offTone(const QImage &image, const QColor &tone)
-{
-    int visible = 0;
-    const int toneSum = tone.red() + tone.green() + tone.blue();
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (pixel.alpha() < 128)
-                continue;
-            ++visible;
-            const double shade = double(pixel.red() + pixel.green() + pixel.blue()) / toneSum;
-            const bool inTone = shade >= 0.5 && shade <= 1.02 && qAbs(pixel.red() - tone.red() * shade) <= 4
-                                && qAbs(pixel.green() - tone.green() * shade) <= 4
-                                && qAbs(pixel.blue() - tone.blue() * shade) <= 4;
-            if (!inTone)
-                return QStringLiteral("(%1, %2) is %3").arg(QString::number(x), QString::number(y), pixel.name());
-        }
-    }
-    return visible == 0 ? QStringLiteral("nothing drawn") : QString();
-}
-
-} // namespace
 
 class TestSharedComponents final : public QObject
 {
@@ -117,7 +91,7 @@ private slots:
         QVERIFY(icon);
         const QPixmap pixmap = icon->pixmap();
         QCOMPARE(pixmap.size() / pixmap.devicePixelRatio(), QSize(side, side));
-        const QString off = offTone(pixmap.toImage(), DesignSystem::color(Tone::secondary, icon->palette()));
+        const QString off = Contrast::offColour(pixmap.toImage(), DesignSystem::color(Tone::secondary, icon->palette()));
         QVERIFY2(off.isEmpty(), qPrintable(off));
     }
 

@@ -19,7 +19,6 @@
 #include <QStandardPaths>
 #include <QToolButton>
 
-#include <optional>
 
 namespace {
 
@@ -51,27 +50,22 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
+        // The icons the program shows.
+        IconProvider::useFallbackTheme();
     }
 
     void init() { m_opened.urls.clear(); }
 
     // The eye reads against the page in both palettes, also one that turned dark after the
     // page was built, shown and hidden alike.
-    void keyToggleIconReadsInBothPalettes_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
+    void keyToggleIconReadsInBothPalettes_data() { Contrast::appearanceRows(); }
 
     void keyToggleIconReadsInBothPalettes()
     {
         QFETCH(bool, dark);
         NetworkPageRig rig;
         auto page = rig.open<SyncthingView>();
-        std::optional<Contrast::DarkAppearance> appearance;
-        if (dark)
-            appearance.emplace();
+        const Contrast::Appearance appearance(dark);
         QVERIFY(showAt(page.get(), QSize(900, 760)));
         auto *eye = control<QToolButton>(page.get(), QStringLiteral("showAPIKeyButton"));
         QVERIFY(eye);
