@@ -109,7 +109,8 @@ const QHash<QString, QString> &mappings()
 // scales up; the size asked for is then drawn from the next larger size.
 QPixmap pixmapAt(const QIcon &icon, const QSize &size)
 {
-    const QPixmap direct = icon.pixmap(size);
+    // Device pixels: the size asked for is already scaled for the screen.
+    const QPixmap direct = icon.pixmap(size, 1.0);
     if (direct.isNull() || (direct.width() >= size.width() && direct.height() >= size.height()))
         return direct;
     QSize larger;
@@ -118,7 +119,7 @@ QPixmap pixmapAt(const QIcon &icon, const QSize &size)
             && (larger.isEmpty() || available.width() < larger.width()))
             larger = available;
     }
-    const QPixmap source = larger.isEmpty() ? direct : icon.pixmap(larger);
+    const QPixmap source = larger.isEmpty() ? direct : icon.pixmap(larger, 1.0);
     return source.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 

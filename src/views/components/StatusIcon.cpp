@@ -46,5 +46,9 @@ void StatusIcon::redraw()
 {
     const QColor color =
         m_inTextColour ? palette().color(foregroundRole()) : DesignSystem::color(m_tone, palette());
-    setPixmap(IconProvider::tinted(m_systemImage, m_side, color));
+    // Drawn at the screen's pixel density, so that it stays sharp at 2x.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap image = IconProvider::tinted(m_systemImage, qRound(m_side * ratio), color);
+    image.setDevicePixelRatio(ratio);
+    setPixmap(image);
 }
