@@ -2,6 +2,7 @@
 // the placeholders, the first hits, and what its buttons and field start.
 
 #include "AIPageRig.h"
+#include "Contrast.h"
 
 #include "views/ai/AIClippedLabel.h"
 #include "views/ai/AIDocumentSourceRow.h"
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QToolButton>
+
+#include <optional>
 
 using Tone = DesignSystem::Tone;
 
@@ -113,6 +116,34 @@ private slots:
                                        << "restoreDocument";
         QTest::newRow("unknown code") << "queued" << "queued" << Tone::secondary << "doc.text" << "deleteDocument";
         QTest::newRow("empty") << "" << "-" << Tone::secondary << "doc.text" << "deleteDocument";
+    }
+
+    // A record's open-file button reads against its row in both palettes, also one that
+    // turned dark after the page was built, and looks unavailable when disabled.
+    void openButtonReadsAndShowsItsState_data() { Contrast::appearanceRows(); }
+
+    void openButtonReadsAndShowsItsState()
+    {
+        QFETCH(bool, dark);
+        AIPageRig rig;
+        rig.vm().setAiSelectedGroupID(QStringLiteral("g1"));
+        rig.show();
+        rig.settle();
+        rig.vm().setAiDocumentSources({record(QStringLiteral("indexed")), record(QStringLiteral("deleted_local"))});
+        const Contrast::Appearance appearance(dark);
+        QCoreApplication::processEvents();
+        QToolButton *enabled = nullptr;
+        QToolButton *disabled = nullptr;
+        for (auto *button : rig.page().findChildren<QToolButton *>(QStringLiteral("openDocument")))
+            (button->isEnabled() ? enabled : disabled) = button;
+        QVERIFY(enabled && disabled && enabled->isVisible() && disabled->isVisible());
+        const Contrast::Ink available = Contrast::measureIn(enabled);
+        const Contrast::Ink unavailable = Contrast::measureIn(disabled);
+        const QString drawn = QStringLiteral("%1 on %2, disabled %3 on %4")
+                                  .arg(available.ink.name(), available.background.name(), unavailable.ink.name(),
+                                       unavailable.background.name());
+        QVERIFY2(available.ratio() >= 3.0, qPrintable(drawn));
+        QVERIFY2(Contrast::ratio(available.ink, unavailable.ink) >= 1.5, qPrintable(drawn));
     }
 
     void records()

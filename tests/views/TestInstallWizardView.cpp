@@ -2,6 +2,7 @@
 // use, the summary, the interpreter chooser, the confirmation before the set-up, the work
 // it starts when shown and the three result lists.
 
+#include "Contrast.h"
 #include "SetupPageTesting.h"
 #include "views/components/DesignSystem.h"
 #include "views/components/StatusBadge.h"
@@ -229,6 +230,28 @@ private slots:
         QVERIFY(vm->config().hasCompletedOnboarding);
         QVERIFY(vm->onboardingDismissedForSession());
         QVERIFY(vm.savedConfig().hasCompletedOnboarding);
+    }
+
+    // The finishing button's check is drawn in the button's text colour and reads on it in
+    // both palettes, also one that turned dark after the page was built.
+    void finishIconIsInTheButtonsTextColour_data() { Contrast::appearanceRows(); }
+
+    void finishIconIsInTheButtonsTextColour()
+    {
+        QFETCH(bool, dark);
+        GlobalLauncherConfig config = idleConfig();
+        ViewModelFixture vm(config);
+        Page page(vm, false);
+        vm->setBootstrapResult(result({}, {}, QStringLiteral("done")));
+        const Contrast::Appearance appearance(dark);
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QPushButton *finish = button(page, "finishButton");
+        QVERIFY(finish->isEnabled());
+        const Contrast::Ink ink = Contrast::measureIn(finish, Contrast::iconArea(finish));
+        const QColor text = finish->palette().color(QPalette::ButtonText);
+        const QString drawn = QStringLiteral("%1 on %2, text %3").arg(ink.ink.name(), ink.background.name(), text.name());
+        QVERIFY2(Contrast::ratio(ink.ink, text) < 1.1, qPrintable(drawn));
+        QVERIFY2(ink.ratio() >= 3.0, qPrintable(drawn));
     }
 
     void confirmationText_data()

@@ -1,9 +1,11 @@
 // The toolbar's texts and enabled states follow the controller's state, the resolving
 // flag and the interpreter checks.
 
+#include "Contrast.h"
 #include "RecordingWorkspace.h"
 #include "services/ChatProcessController.h"
 #include "stores/ViewModelTesting.h"
+#include "views/components/IconProvider.h"
 #include "views/shell/LauncherToolbar.h"
 
 #include <QAction>
@@ -12,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
 
 using namespace ViewModelTesting;
 
@@ -32,7 +35,60 @@ class TestLauncherToolbar final : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        IconProvider::useFallbackTheme();
+    }
+
+    // Stop is a filled square in the toolbar's text colour.
+    void stopIconIsAFilledSquare()
+    {
+        ViewModelFixture vm(projectConfig());
+        LauncherToolbar toolbar(vm.viewModel());
+        const QImage image = toolbar.stopAction()->icon().pixmap(QSize(16, 16), 1.0).toImage();
+        const QColor text = toolbar.palette().color(QPalette::ButtonText);
+        const QString off = Contrast::offColour(image, text);
+        QVERIFY2(off.isEmpty(), qPrintable(off));
+        QRect box;
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(image.pixel(x, y)) >= 128) {
+                    ++opaque;
+                    box |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        QVERIFY2(box.width() >= 8 && qAbs(box.width() - box.height()) <= 1, qPrintable(QString::number(box.width())));
+        QVERIFY2(opaque >= box.width() * box.height() * 9 / 10, qPrintable(QString::number(opaque)));
+    }
+
+    // Start reads against the toolbar in both palettes, also one that turned dark after the
+    // toolbar was built, and looks unavailable when disabled.
+    void startIconShowsItsState_data() { Contrast::appearanceRows(); }
+
+    void startIconShowsItsState()
+    {
+        QFETCH(bool, dark);
+        ViewModelFixture vm(projectConfig());
+        LauncherToolbar toolbar(vm.viewModel());
+        const Contrast::Appearance appearance(dark);
+        toolbar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&toolbar));
+        auto *start = qobject_cast<QToolButton *>(toolbar.widgetForAction(toolbar.startAction()));
+        QVERIFY(start);
+        vm->setPythonStatus(pythonWith(true, true));
+        QVERIFY(start->isEnabled());
+        const Contrast::Ink available = Contrast::measureIn(start, Contrast::iconArea(start));
+        vm->setPythonStatus(pythonWith(false, false));
+        QVERIFY(!start->isEnabled());
+        const Contrast::Ink unavailable = Contrast::measureIn(start, Contrast::iconArea(start));
+        const QString drawn = QStringLiteral("%1 on %2, disabled %3")
+                                  .arg(available.ink.name(), available.background.name(), unavailable.ink.name());
+        QVERIFY2(available.ratio() >= 3.0, qPrintable(drawn));
+        QVERIFY2(Contrast::ratio(available.ink, unavailable.ink) >= 1.5, qPrintable(drawn));
+    }
 
     void withoutARunningClient_data()
     {

@@ -3,10 +3,12 @@
 // login and create sections.
 
 #include "AssistiveInput.h"
+#include "Contrast.h"
 #include "PageTesting.h"
 #include "RecordingWorkspace.h"
 #include "services/PythonInterpreterResolver.h"
 #include "stores/ViewModelTesting.h"
+#include "views/components/DesignSystem.h"
 #include "views/shell/PageContext.h"
 #include "views/status/ProfilesView.h"
 
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+
 
 using namespace ViewModelTesting;
 
@@ -69,6 +72,15 @@ ProfileSummary profile(const QString &name, const QString &displayName, const QS
     summary.hasIdentity = hasIdentity;
     summary.hasPassword = hasPassword;
     return summary;
+}
+
+PythonInterpreterStatus checked(bool controlOK, bool pySideOK, const QString &summary)
+{
+    PythonInterpreterStatus status;
+    status.controlOK = controlOK;
+    status.pySideOK = pySideOK;
+    status.summary = summary;
+    return status;
 }
 
 QList<ProfileSummary> threeProfiles()
@@ -205,10 +217,7 @@ private slots:
         QFETCH(QString, details);
         QFETCH(bool, detailsShown);
         ProfilesPage page;
-        PythonInterpreterStatus status;
-        status.controlOK = controlOK;
-        status.pySideOK = pySideOK;
-        status.summary = QStringLiteral("检测结果");
+        PythonInterpreterStatus status = checked(controlOK, pySideOK, QStringLiteral("检测结果"));
         status.details = details;
         page.viewModel().setPythonStatus(status);
         QCOMPARE(page.text("pythonStatusSummary"), QStringLiteral("检测结果"));
@@ -307,6 +316,32 @@ private slots:
         QCOMPARE(page.viewModel().loginPassword(), password);
         QCOMPARE(page.button("loginButton")->isEnabled(), enabled);
         QCOMPARE(page.edit("loginPassword")->echoMode(), QLineEdit::Password);
+    }
+
+    // The checks before the usable interpreter and the unlocked notice are green and read
+    // against the page in both palettes, also one that turned dark after it was built.
+    void checksAreGreenInBothPalettes_data() { Contrast::appearanceRows(); }
+
+    void checksAreGreenInBothPalettes()
+    {
+        QFETCH(bool, dark);
+        ProfilesPage page;
+        page.viewModel().setPythonStatus(checked(true, true, QStringLiteral("可用: Python 3.11.6")));
+        page.viewModel().setSelectedProfile(profile("ada", "Ada", "u-ada"));
+        page.viewModel().setLaunchTicket(QStringLiteral("tk-1"));
+        const Contrast::Appearance appearance(dark);
+        page.page().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page.page()));
+        for (const char *name : {"pythonStatusIcon", "unlockedIcon"}) {
+            QWidget *icon = page.find(name);
+            QVERIFY2(icon && icon->isVisible(), name);
+            const Contrast::Ink ink = Contrast::measureIn(icon);
+            const QColor green = DesignSystem::color(DesignSystem::Tone::green, icon->palette());
+            const QString drawn = QStringLiteral("%1: %2 on %3, green %4")
+                                      .arg(QLatin1String(name), ink.ink.name(), ink.background.name(), green.name());
+            QVERIFY2(Contrast::ratio(ink.ink, green) < 1.05, qPrintable(drawn));
+            QVERIFY2(ink.ratio() >= 3.0, qPrintable(drawn));
+        }
     }
 
     void loginSection()

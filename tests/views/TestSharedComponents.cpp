@@ -3,8 +3,8 @@
 // never rewrites a loaded value, and the bindings that write back only what the user did.
 
 #include "AssistiveInput.h"
+#include "Contrast.h"
 #include "PageTesting.h"
-#include "models/SidebarItem.h"
 #include "stores/ViewModelTesting.h"
 #include "views/components/Bindings.h"
 #include "views/components/DesignSystem.h"
@@ -15,7 +15,6 @@
 #include "views/components/StatusMetric.h"
 #include "views/components/Stepper.h"
 
-#include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -26,33 +25,6 @@ using namespace ViewModelTesting;
 using DesignSystem::Tone;
 
 Q_DECLARE_METATYPE(DesignSystem::Tone)
-
-namespace {
-
-// Where a clearly visible pixel is not the tone (darkened at most as far as the tint's
-// shading goes); empty when all are, and there are some.
-QString offTone(const QImage &image, const QColor &tone)
-{
-    int visible = 0;
-    const int toneSum = tone.red() + tone.green() + tone.blue();
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (pixel.alpha() < 128)
-                continue;
-            ++visible;
-            const double shade = double(pixel.red() + pixel.green() + pixel.blue()) / toneSum;
-            const bool inTone = shade >= 0.5 && shade <= 1.02 && qAbs(pixel.red() - tone.red() * shade) <= 4
-                                && qAbs(pixel.green() - tone.green() * shade) <= 4
-                                && qAbs(pixel.blue() - tone.blue() * shade) <= 4;
-            if (!inTone)
-                return QStringLiteral("(%1, %2) is %3").arg(QString::number(x), QString::number(y), pixel.name());
-        }
-    }
-    return visible == 0 ? QStringLiteral("nothing drawn") : QString();
-}
-
-} // namespace
 
 class TestSharedComponents final : public QObject
 {
@@ -120,7 +92,7 @@ private slots:
         QVERIFY(icon);
         const QPixmap pixmap = icon->pixmap();
         QCOMPARE(pixmap.size() / pixmap.devicePixelRatio(), QSize(side, side));
-        const QString off = offTone(pixmap.toImage(), DesignSystem::color(Tone::secondary, icon->palette()));
+        const QString off = Contrast::offColour(pixmap.toImage(), DesignSystem::color(Tone::secondary, icon->palette()));
         QVERIFY2(off.isEmpty(), qPrintable(off));
     }
 
@@ -251,33 +223,6 @@ private slots:
         QCOMPARE(vm->config().venvPath, venv() + "-2");
         QCOMPARE(changes.count(), 2); // one per keystroke, nothing echoed back
         QCOMPARE(edit.cursorPosition(), edit.text().size());
-    }
-
-    // Two sidebar pages never share an icon.
-    void sidebarIconsAreDistinct()
-    {
-        QSet<QString> names;
-        for (SidebarItem item : SidebarItems::allCases()) {
-            const QString name = IconProvider::themeName(SidebarItems::systemImage(item));
-            QVERIFY2(!name.isEmpty(), qPrintable(SidebarItems::rawValue(item)));
-            names.insert(name);
-        }
-        QCOMPARE(names.size(), int(SidebarItems::allCases().size()));
-    }
-
-    // The set-up installs Adwaita as the fallback theme; a name it lacks shows the style's
-    // icon and makes Qt read hicolor's index while the first window is built.
-    void everyIconIsInTheFallbackTheme()
-    {
-        IconProvider::useFallbackTheme();
-        if (!QIcon::hasThemeIcon(QStringLiteral("folder")))
-            QSKIP("the Adwaita icon theme is not installed");
-        QStringList missing;
-        for (const QString &symbol : IconProvider::symbolNames()) {
-            if (!QIcon::hasThemeIcon(IconProvider::themeName(symbol)))
-                missing.append(symbol + QLatin1Char('=') + IconProvider::themeName(symbol));
-        }
-        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1String(", "))));
     }
 };
 

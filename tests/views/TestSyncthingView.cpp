@@ -1,6 +1,7 @@
 // The Syncthing page over the real view model: the key field and its eye toggle, the
 // API Key row, the time-out label, the state badge and which status each row follows.
 
+#include "Contrast.h"
 #include "NetworkPageRig.h"
 #include "PageTesting.h"
 #include "support/OpenedUrls.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QToolButton>
+
 
 namespace {
 
@@ -48,9 +50,32 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
+        // The icons the program shows.
+        IconProvider::useFallbackTheme();
     }
 
     void init() { m_opened.urls.clear(); }
+
+    // The eye reads against the page in both palettes, also one that turned dark after the
+    // page was built, shown and hidden alike.
+    void keyToggleIconReadsInBothPalettes_data() { Contrast::appearanceRows(); }
+
+    void keyToggleIconReadsInBothPalettes()
+    {
+        QFETCH(bool, dark);
+        NetworkPageRig rig;
+        auto page = rig.open<SyncthingView>();
+        const Contrast::Appearance appearance(dark);
+        QVERIFY(showAt(page.get(), QSize(900, 760)));
+        auto *eye = control<QToolButton>(page.get(), QStringLiteral("showAPIKeyButton"));
+        QVERIFY(eye);
+        for (const char *state : {"eye", "eye.slash"}) {
+            const Contrast::Ink ink = Contrast::measureIn(eye, Contrast::iconArea(eye));
+            QVERIFY2(ink.ratio() >= 3.0, qPrintable(QStringLiteral("%1: %2 on %3").arg(
+                                             QLatin1String(state), ink.ink.name(), ink.background.name())));
+            eye->click();
+        }
+    }
 
     void keyToggleShowsTheTypedKeyAndResets()
     {

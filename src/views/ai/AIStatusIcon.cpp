@@ -2,7 +2,7 @@
 
 #include "views/components/IconProvider.h"
 
-#include <QPainter>
+#include <QEvent>
 
 AIStatusIcon::AIStatusIcon(QWidget *parent)
     : QLabel(parent)
@@ -14,24 +14,34 @@ AIStatusIcon::AIStatusIcon(QWidget *parent)
 void AIStatusIcon::setSymbol(const QString &systemImage)
 {
     m_systemImage = systemImage;
-    m_tone = DesignSystem::Tone::accent;
-    setPixmap(IconProvider::icon(systemImage).pixmap(QSize(16, 16), devicePixelRatioF()));
+    m_tone.reset();
+    redraw();
     setAccessibleName(systemImage);
 }
 
 void AIStatusIcon::setSymbol(const QString &systemImage, DesignSystem::Tone tone)
 {
-    if (systemImage == m_systemImage && tone == m_tone && !pixmap().isNull())
+    if (systemImage == m_systemImage && m_tone == tone && !pixmap().isNull())
         return;
     m_systemImage = systemImage;
     m_tone = tone;
+    redraw();
+    setAccessibleName(systemImage);
+}
+
+void AIStatusIcon::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && !m_systemImage.isEmpty())
+        redraw();
+}
+
+void AIStatusIcon::redraw()
+{
     const int side = 16;
     const qreal ratio = devicePixelRatioF();
-    QPixmap image = IconProvider::icon(systemImage).pixmap(QSize(side, side), ratio);
-    QPainter tint(&image);
-    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    tint.fillRect(image.rect(), DesignSystem::color(tone, palette()));
-    tint.end();
+    const QColor color = m_tone ? DesignSystem::color(*m_tone, palette()) : palette().color(foregroundRole());
+    QPixmap image = IconProvider::tinted(m_systemImage, qRound(side * ratio), color);
+    image.setDevicePixelRatio(ratio);
     setPixmap(image);
-    setAccessibleName(systemImage);
 }

@@ -11,7 +11,8 @@ namespace Buttons {
 
 QPushButton *labeled(const QString &text, const QString &systemImage, QWidget *parent)
 {
-    auto *button = new QPushButton(IconProvider::icon(systemImage), text, parent);
+    auto *button = new QPushButton(text, parent);
+    button->setIcon(IconProvider::icon(systemImage, button, QPalette::ButtonText));
     return button;
 }
 
@@ -31,7 +32,7 @@ QPushButton *prominent(const QString &text, const QString &systemImage, QWidget 
 QToolButton *iconOnly(const QString &systemImage, const QString &help, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
-    button->setIcon(IconProvider::icon(systemImage));
+    button->setIcon(IconProvider::icon(systemImage, button, QPalette::ButtonText));
     button->setAutoRaise(true);
     Labels::setToolTip(button, help);
     button->setAccessibleName(help);

@@ -2,106 +2,249 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QIconEngine>
 #include <QImage>
-#include <QStandardPaths>
-#include <QStyle>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+// Resources of a static library are registered by hand, outside any namespace.
+static void registerBundledIcons()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(vantorel_icons);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
 
 namespace IconProvider {
 
 namespace {
 
-struct Mapping
+const QHash<QString, QString> &mappings()
 {
-    const char *themeName;
-    QStyle::StandardPixmap fallback;
-};
-
-const QHash<QString, Mapping> &mappings()
-{
-    static const QHash<QString, Mapping> table{
+    static const QHash<QString, QString> table{
         // Sidebar
-        {"speedometer", {"x-office-presentation", QStyle::SP_ComputerIcon}},
-        {"person.crop.circle", {"system-users", QStyle::SP_DirHomeIcon}},
-        {"shippingbox.and.arrow.backward", {"system-software-install", QStyle::SP_DriveFDIcon}},
-        {"checklist", {"emblem-default", QStyle::SP_DialogApplyButton}},
-        {"checklist.checked", {"emblem-default", QStyle::SP_DialogApplyButton}},
-        {"network", {"network-server", QStyle::SP_DriveNetIcon}},
-        {"desktopcomputer", {"computer", QStyle::SP_ComputerIcon}},
-        {"exclamationmark.shield", {"security-low", QStyle::SP_MessageBoxWarning}},
-        {"arrow.triangle.2.circlepath", {"emblem-synchronizing", QStyle::SP_BrowserReload}},
-        {"folder.badge.gearshape", {"folder-remote", QStyle::SP_DirLinkIcon}},
-        {"lock.shield", {"security-high", QStyle::SP_MessageBoxInformation}},
-        {"doc.text.magnifyingglass", {"edit-find", QStyle::SP_FileDialogContentsView}},
-        {"sparkles", {"starred", QStyle::SP_DialogHelpButton}},
+        {"speedometer", "x-office-presentation-symbolic"},
+        {"person.crop.circle", "system-users-symbolic"},
+        {"shippingbox.and.arrow.backward", "system-software-install-symbolic"},
+        {"checklist", "checkbox-checked-symbolic"},
+        {"checklist.checked", "checkbox-checked-symbolic"},
+        {"network", "network-server-symbolic"},
+        {"desktopcomputer", "computer-symbolic"},
+        {"exclamationmark.shield", "security-low-symbolic"},
+        {"arrow.triangle.2.circlepath", "emblem-synchronizing-symbolic"},
+        {"folder.badge.gearshape", "folder-remote-symbolic"},
+        {"lock.shield", "security-high-symbolic"},
+        {"doc.text.magnifyingglass", "edit-find-symbolic"},
+        {"sparkles", "starred-symbolic"},
         // Status
-        {"checkmark.circle.fill", {"emblem-ok-symbolic", QStyle::SP_DialogApplyButton}},
-        {"checkmark.circle", {"emblem-ok-symbolic", QStyle::SP_DialogApplyButton}},
-        {"xmark.octagon.fill", {"dialog-error", QStyle::SP_MessageBoxCritical}},
-        {"forward.circle.fill", {"media-skip-forward", QStyle::SP_MediaSkipForward}},
-        {"forward.fill", {"media-skip-forward", QStyle::SP_MediaSkipForward}},
-        {"exclamationmark.triangle.fill", {"dialog-warning", QStyle::SP_MessageBoxWarning}},
-        {"exclamationmark.triangle", {"dialog-warning", QStyle::SP_MessageBoxWarning}},
+        {"checkmark.circle.fill", "emblem-default-symbolic"},
+        {"checkmark.circle", "emblem-ok-symbolic"},
+        {"xmark.octagon.fill", "dialog-error-symbolic"},
+        {"forward.circle.fill", "media-skip-forward-symbolic"},
+        {"forward.fill", "media-skip-forward-symbolic"},
+        {"exclamationmark.triangle.fill", "dialog-warning-symbolic"},
+        {"exclamationmark.triangle", "dialog-warning-symbolic"},
         // Actions
-        {"arrow.clockwise", {"view-refresh", QStyle::SP_BrowserReload}},
-        {"play.fill", {"media-playback-start", QStyle::SP_MediaPlay}},
-        {"play.circle.fill", {"media-playback-start", QStyle::SP_MediaPlay}},
-        {"stop.fill", {"media-playback-stop", QStyle::SP_MediaStop}},
-        {"doc.on.doc", {"edit-copy", QStyle::SP_FileDialogDetailedView}},
-        {"doc", {"text-x-generic", QStyle::SP_FileIcon}},
-        {"doc.text", {"text-x-generic", QStyle::SP_FileIcon}},
-        {"doc.badge.minus", {"edit-delete", QStyle::SP_TrashIcon}},
-        {"doc.badge.clock", {"document-open-recent", QStyle::SP_FileIcon}},
-        {"lock.doc", {"system-lock-screen", QStyle::SP_FileIcon}},
-        {"square.and.arrow.down", {"document-save", QStyle::SP_DialogSaveButton}},
-        {"folder", {"folder", QStyle::SP_DirIcon}},
-        {"folder.fill", {"folder", QStyle::SP_DirIcon}},
-        {"folder.badge.questionmark", {"folder", QStyle::SP_DirIcon}},
-        {"magnifyingglass", {"edit-find", QStyle::SP_FileDialogContentsView}},
-        {"trash", {"user-trash", QStyle::SP_TrashIcon}},
-        {"eye", {"view-reveal-symbolic", QStyle::SP_DialogYesButton}},
-        {"eye.slash", {"view-conceal-symbolic", QStyle::SP_DialogNoButton}},
-        {"key", {"dialog-password", QStyle::SP_DialogOkButton}},
-        {"key.fill", {"dialog-password", QStyle::SP_DialogOkButton}},
-        {"person.badge.key", {"dialog-password", QStyle::SP_DialogOkButton}},
-        {"person.badge.plus", {"contact-new", QStyle::SP_FileDialogNewFolder}},
-        {"person.crop.circle.fill", {"avatar-default", QStyle::SP_DirHomeIcon}},
-        {"person.crop.circle.badge.questionmark", {"dialog-question", QStyle::SP_MessageBoxQuestion}},
-        {"plus", {"list-add", QStyle::SP_FileDialogNewFolder}},
-        {"plus.circle.fill", {"list-add", QStyle::SP_FileDialogNewFolder}},
-        {"clear", {"edit-clear", QStyle::SP_DialogResetButton}},
-        {"terminal", {"utilities-terminal", QStyle::SP_ComputerIcon}},
-        {"terminal.fill", {"utilities-terminal", QStyle::SP_ComputerIcon}},
-        {"wand.and.stars", {"system-run", QStyle::SP_DialogApplyButton}},
-        {"waveform.path.ecg", {"x-office-presentation", QStyle::SP_ComputerIcon}},
-        {"bolt.fill", {"go-jump", QStyle::SP_MediaPlay}},
-        {"antenna.radiowaves.left.and.right", {"network-wireless", QStyle::SP_DriveNetIcon}},
-        {"dot.radiowaves.left.and.right", {"network-wireless", QStyle::SP_DriveNetIcon}},
-        {"arrow.up.right.square", {"document-open", QStyle::SP_DialogOpenButton}},
-        {"arrow.right.circle", {"go-next", QStyle::SP_ArrowRight}},
-        {"arrow.uturn.backward", {"edit-undo", QStyle::SP_ArrowBack}},
-        {"safari", {"web-browser", QStyle::SP_DriveNetIcon}},
-        {"macwindow.and.cursorarrow", {"preferences-system-windows", QStyle::SP_TitleBarNormalButton}},
-        {"list.bullet.rectangle", {"emblem-documents", QStyle::SP_FileDialogListView}},
-        {"slider.horizontal.3", {"preferences-system", QStyle::SP_FileDialogDetailedView}},
-        {"square.stack.3d.down.right", {"emblem-documents", QStyle::SP_FileDialogListView}},
-        {"text.badge.star", {"starred", QStyle::SP_FileIcon}},
-        {"quote.bubble", {"accessories-text-editor", QStyle::SP_MessageBoxInformation}},
-        {"bubble.left.and.text.bubble.right", {"mail-message-new", QStyle::SP_MessageBoxInformation}},
-        {"books.vertical", {"accessories-dictionary", QStyle::SP_FileDialogListView}},
-        {"chevron.left.forwardslash.chevron.right", {"text-x-script", QStyle::SP_FileIcon}},
-        {"paperplane", {"mail-send", QStyle::SP_ArrowRight}},
-        {"tray", {"mail-read", QStyle::SP_DirIcon}},
-        {"return", {"go-next", QStyle::SP_ArrowRight}},
+        {"arrow.clockwise", "view-refresh-symbolic"},
+        {"play.fill", "media-playback-start-symbolic"},
+        {"play.circle.fill", "media-playback-start-symbolic"},
+        {"stop.fill", "media-playback-stop-symbolic"},
+        {"doc.on.doc", "edit-copy-symbolic"},
+        {"doc", "text-x-generic-symbolic"},
+        {"doc.text", "text-x-generic-symbolic"},
+        {"doc.badge.minus", "edit-delete-symbolic"},
+        {"doc.badge.clock", "document-open-recent-symbolic"},
+        {"lock.doc", "system-lock-screen-symbolic"},
+        {"square.and.arrow.down", "document-save-symbolic"},
+        {"folder", "folder-symbolic"},
+        {"folder.fill", "folder-symbolic"},
+        {"folder.badge.questionmark", "folder-symbolic"},
+        {"magnifyingglass", "edit-find-symbolic"},
+        {"trash", "user-trash-symbolic"},
+        {"eye", "view-reveal-symbolic"},
+        {"eye.slash", "view-conceal-symbolic"},
+        {"key", "dialog-password-symbolic"},
+        {"key.fill", "dialog-password-symbolic"},
+        {"person.badge.key", "dialog-password-symbolic"},
+        {"person.badge.plus", "contact-new-symbolic"},
+        {"person.crop.circle.fill", "avatar-default-symbolic"},
+        {"person.crop.circle.badge.questionmark", "dialog-question-symbolic"},
+        {"plus", "list-add-symbolic"},
+        {"plus.circle.fill", "list-add-symbolic"},
+        {"clear", "edit-clear-symbolic"},
+        {"terminal", "utilities-terminal-symbolic"},
+        {"terminal.fill", "utilities-terminal-symbolic"},
+        {"wand.and.stars", "system-run-symbolic"},
+        {"waveform.path.ecg", "x-office-presentation-symbolic"},
+        {"bolt.fill", "go-jump-symbolic"},
+        {"antenna.radiowaves.left.and.right", "network-wireless-symbolic"},
+        {"dot.radiowaves.left.and.right", "network-wireless-symbolic"},
+        {"arrow.up.right.square", "document-open-symbolic"},
+        {"arrow.right.circle", "go-next-symbolic"},
+        {"arrow.uturn.backward", "edit-undo-symbolic"},
+        {"safari", "web-browser-symbolic"},
+        {"macwindow.and.cursorarrow", "focus-windows-symbolic"},
+        {"list.bullet.rectangle", "emblem-documents-symbolic"},
+        {"slider.horizontal.3", "preferences-system-symbolic"},
+        {"square.stack.3d.down.right", "emblem-documents-symbolic"},
+        {"text.badge.star", "starred-symbolic"},
+        {"quote.bubble", "accessories-text-editor-symbolic"},
+        {"bubble.left.and.text.bubble.right", "mail-message-new-symbolic"},
+        {"books.vertical", "accessories-dictionary-symbolic"},
+        {"chevron.left.forwardslash.chevron.right", "application-x-executable-symbolic"},
+        {"paperplane", "mail-send-symbolic"},
+        {"tray", "mail-unread-symbolic"},
+        {"return", "go-next-symbolic"},
     };
     return table;
+}
+
+// A theme of fixed sizes answers with its nearest size, a smaller one too, and never
+// scales up; the size asked for is then drawn from the next larger size.
+QPixmap pixmapAt(const QIcon &icon, const QSize &size)
+{
+    // Device pixels: the size asked for is already scaled for the screen.
+    const QPixmap direct = icon.pixmap(size, 1.0);
+    if (direct.isNull() || (direct.width() >= size.width() && direct.height() >= size.height()))
+        return direct;
+    QSize larger;
+    for (const QSize &available : icon.availableSizes()) {
+        if (available.width() >= size.width() && available.height() >= size.height()
+            && (larger.isEmpty() || available.width() < larger.width()))
+            larger = available;
+    }
+    const QPixmap source = larger.isEmpty() ? direct : icon.pixmap(larger, 1.0);
+    return source.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+// The shape keeps its own alpha (a symbolic icon's lighter parts are translucent); the
+// colour it ships with is replaced.
+QPixmap tintedShape(const QIcon &shape, const QString &name, const QSize &size, const QColor &color)
+{
+    const QString key = QStringLiteral("vantorel-symbol:%1:%2x%3:%4")
+                            .arg(name, QString::number(size.width()), QString::number(size.height()),
+                                 QString::number(color.rgba(), 16));
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
+    QImage image = pixmapAt(shape, size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return QPixmap();
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(image.rect(), color);
+    painter.end();
+    const QPixmap result = QPixmap::fromImage(std::move(image));
+    QPixmapCache::insert(key, result);
+    return result;
+}
+
+QIcon themeShape(const QString &systemImage)
+{
+    const QString name = themeName(systemImage);
+    if (name.isEmpty())
+        return QIcon();
+    const QIcon themed = QIcon::fromTheme(name);
+    if (!themed.isNull())
+        return themed;
+    // A process that never installed the theme (a widget test) still draws the bundled one.
+    registerBundledIcons();
+    return QIcon(QStringLiteral(":/icons/%1/scalable/%2.svg").arg(fallbackThemeName(), name));
+}
+
+// Draws a theme icon's shape in the colour of the palette in use at each drawing.
+class SymbolIconEngine final : public QIconEngine
+{
+public:
+    SymbolIconEngine(const QString &systemImage, const QWidget *owner, QPalette::ColorRole role,
+                     std::optional<DesignSystem::Tone> tone)
+        : m_name(themeName(systemImage))
+        , m_shape(themeShape(systemImage))
+        , m_owner(owner)
+        , m_hasOwner(owner != nullptr)
+        , m_role(role)
+        , m_tone(tone)
+    {
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
+    {
+        return tintedShape(m_shape, m_name, actualSize(size, mode, QIcon::Off), colorFor(mode));
+    }
+
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal) override
+    {
+        return pixmap(size, mode, state);
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : qApp->devicePixelRatio();
+        QPixmap image = pixmap((QSizeF(rect.size()) * ratio).toSize(), mode, state);
+        image.setDevicePixelRatio(ratio);
+        const QSizeF drawn = image.deviceIndependentSize();
+        painter->drawPixmap(QPointF(rect.x() + (rect.width() - drawn.width()) / 2,
+                                    rect.y() + (rect.height() - drawn.height()) / 2),
+                            image);
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMin(size.width(), size.height());
+        return QSize(side, side);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return m_shape.availableSizes(); }
+    QString iconName() override { return m_name; }
+    bool isNull() override { return m_shape.isNull(); }
+    QString key() const override { return QStringLiteral("VantorelSymbol"); }
+    QIconEngine *clone() const override { return new SymbolIconEngine(*this); }
+
+private:
+    QColor colorFor(QIcon::Mode mode) const
+    {
+        // An owner gone (a copy of its icon outlived it) leaves the application's colours.
+        const QPalette palette = m_hasOwner && m_owner ? m_owner->palette() : QApplication::palette();
+        const QPalette::ColorRole role = m_tone ? QPalette::WindowText : m_role;
+        switch (mode) {
+        case QIcon::Disabled:
+            return palette.color(QPalette::Disabled, role);
+        case QIcon::Selected:
+            return palette.color(QPalette::HighlightedText);
+        case QIcon::Normal:
+        case QIcon::Active:
+            break;
+        }
+        return m_tone ? DesignSystem::color(*m_tone, palette) : palette.color(role);
+    }
+
+    QString m_name;
+    QIcon m_shape;
+    QPointer<const QWidget> m_owner;
+    bool m_hasOwner;
+    QPalette::ColorRole m_role;
+    std::optional<DesignSystem::Tone> m_tone;
+};
+
+QIcon symbolIcon(const QString &systemImage, const QWidget *owner, QPalette::ColorRole role,
+                 std::optional<DesignSystem::Tone> tone)
+{
+    if (!mappings().contains(systemImage))
+        return QIcon();
+    return QIcon(new SymbolIconEngine(systemImage, owner, role, tone));
 }
 
 } // namespace
 
 QString themeName(const QString &systemImage)
 {
-    const auto found = mappings().constFind(systemImage);
-    return found == mappings().cend() ? QString() : QString::fromLatin1(found->themeName);
+    return mappings().value(systemImage);
 }
 
 QStringList symbolNames()
@@ -109,77 +252,38 @@ QStringList symbolNames()
     return mappings().keys();
 }
 
-QIcon icon(const QString &systemImage)
+QIcon icon(const QString &systemImage, const QWidget *owner, QPalette::ColorRole role)
 {
-    // The style's icons are read from disk when made, so one is made only where the
-    // theme has nothing.
-    const auto found = mappings().constFind(systemImage);
-    if (found != mappings().cend()) {
-        const QIcon themed = QIcon::fromTheme(QString::fromLatin1(found->themeName));
-        if (!themed.isNull())
-            return themed;
-    }
-    const QStyle::StandardPixmap fallback =
-        found == mappings().cend() ? QStyle::SP_FileIcon : found->fallback;
-    return QApplication::style()->standardIcon(fallback);
+    return symbolIcon(systemImage, owner, role, std::nullopt);
 }
 
-namespace {
-
-// A theme of fixed sizes answers with its nearest size, a smaller one too, and never
-// scales up; the side asked for is then drawn from the next larger size.
-QPixmap pixmapAt(const QIcon &icon, int side)
+QIcon icon(const QString &systemImage, DesignSystem::Tone tone, const QWidget *owner)
 {
-    const QPixmap direct = icon.pixmap(side, side);
-    if (direct.isNull() || (direct.width() >= side && direct.height() >= side))
-        return direct;
-    QSize larger;
-    for (const QSize &size : icon.availableSizes()) {
-        if (size.width() >= side && size.height() >= side && (larger.isEmpty() || size.width() < larger.width()))
-            larger = size;
-    }
-    const QPixmap source = larger.isEmpty() ? direct : icon.pixmap(larger);
-    return source.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return symbolIcon(systemImage, owner, QPalette::WindowText, tone);
 }
-
-} // namespace
 
 QPixmap tinted(const QString &systemImage, int side, const QColor &color)
 {
-    // The colour takes the icon's shading (darker where the icon is dark), so that a
-    // clock's hands or a folder's tab still show; the shape keeps its own alpha.
-    QImage image = pixmapAt(icon(systemImage), side).toImage().convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = line[x];
-            const qreal shade = 0.55 + 0.45 * (qGray(pixel) / 255.0);
-            line[x] = qRgba(int(color.red() * shade), int(color.green() * shade), int(color.blue() * shade),
-                            qAlpha(pixel));
-        }
-    }
-    return QPixmap::fromImage(image);
+    return tintedShape(themeShape(systemImage), themeName(systemImage), QSize(side, side), color);
 }
 
-} // namespace IconProvider
-
-namespace IconProvider {
+QString fallbackThemeName()
+{
+    return QStringLiteral("vantorel-fallback");
+}
 
 void useFallbackTheme()
 {
-    // Without a desktop platform theme Qt searches only its resources; add the system's
-    // icon folders.
+    registerBundledIcons();
     QStringList paths = QIcon::themeSearchPaths();
-    for (const QString &folder :
-         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                   QStandardPaths::LocateDirectory)) {
-        if (!paths.contains(folder))
-            paths.append(folder);
+    if (!paths.contains(QLatin1String(":/icons"))) {
+        paths.append(QStringLiteral(":/icons"));
+        QIcon::setThemeSearchPaths(paths);
     }
-    QIcon::setThemeSearchPaths(paths);
+    // Without a desktop's theme the bundled one is read alone, from memory.
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
-        QIcon::setThemeName(QStringLiteral("Adwaita"));
-    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+        QIcon::setThemeName(fallbackThemeName());
+    QIcon::setFallbackThemeName(fallbackThemeName());
 }
 
 } // namespace IconProvider

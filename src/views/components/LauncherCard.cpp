@@ -1,7 +1,7 @@
 #include "LauncherCard.h"
 
 #include "DesignSystem.h"
-#include "IconProvider.h"
+#include "StatusIcon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,9 +26,9 @@ LauncherCard::LauncherCard(const QString &title, const QString &systemImage, QWi
     heading->setSpacing(6);
     // A section of a form has a title only.
     if (!systemImage.isEmpty()) {
-        auto *icon = new QLabel(this);
         const int side = QFontMetrics(headlineFont()).height();
-        icon->setPixmap(IconProvider::icon(systemImage).pixmap(side, side));
+        auto *icon = new StatusIcon(side, side, this);
+        icon->set(systemImage);
         heading->addWidget(icon);
     }
     m_title = new QLabel(title, this);

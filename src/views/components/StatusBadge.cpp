@@ -82,7 +82,7 @@ void StatusBadge::paintEvent(QPaintEvent *)
     const int iconSide = metrics.height();
     const QRect iconRect(horizontalPadding, (height() - iconSide) / 2, iconSide, iconSide);
     // The icon takes the badge's colour, as a template image would.
-    painter.drawPixmap(iconRect, IconProvider::tinted(style.systemImage, iconSide, tone));
+    IconProvider::icon(style.systemImage, style.tone, this).paint(&painter, iconRect);
 
     painter.setFont(font);
     painter.setPen(tone);

@@ -17,8 +17,11 @@ public:
     StatusIcon(int width, int side, QWidget *parent);
 
     void set(const QString &systemImage, DesignSystem::Tone tone);
+    // The symbol in the palette's text colour, for an icon whose page names no tone.
+    void set(const QString &systemImage);
     QString systemImage() const { return m_systemImage; }
     DesignSystem::Tone tone() const { return m_tone; }
+    bool inTextColour() const { return m_inTextColour; }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -29,4 +32,5 @@ private:
     int m_side;
     QString m_systemImage;
     DesignSystem::Tone m_tone = DesignSystem::Tone::secondary;
+    bool m_inTextColour = false;
 };

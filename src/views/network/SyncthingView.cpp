@@ -221,7 +221,8 @@ void SyncthingView::setShowAPIKey(bool show)
     m_apiKeyField->setEchoMode(show ? QLineEdit::Normal : QLineEdit::Password);
     const QString help = show ? QStringLiteral("隐藏 API Key") : QStringLiteral("显示 API Key");
     m_showKeyButton->setText(show ? QStringLiteral("隐藏") : QStringLiteral("显示"));
-    m_showKeyButton->setIcon(IconProvider::icon(show ? QStringLiteral("eye.slash") : QStringLiteral("eye")));
+    m_showKeyButton->setIcon(IconProvider::icon(show ? QStringLiteral("eye.slash") : QStringLiteral("eye"),
+                                                m_showKeyButton, QPalette::ButtonText));
     Labels::setToolTip(m_showKeyButton, help);
     m_showKeyButton->setAccessibleName(help);
 }

@@ -4,9 +4,9 @@
 #include "views/components/Bindings.h"
 #include "views/components/Buttons.h"
 #include "views/components/DesignSystem.h"
-#include "views/components/IconProvider.h"
 #include "views/components/Labels.h"
 #include "views/components/PageLayout.h"
+#include "views/components/StatusIcon.h"
 #include "views/shell/PageContext.h"
 
 #include <QGroupBox>
@@ -112,10 +112,10 @@ SecurityStatusView::SecurityStatusView(const PageContext &context, QWidget *pare
     body->setSpacing(18);
 
     auto *header = new QHBoxLayout;
-    auto *icon = new QLabel(this);
     const QFont titleFont = DesignSystem::titleFont(2);
     const int side = QFontMetrics(titleFont).height();
-    icon->setPixmap(IconProvider::icon(QStringLiteral("lock.shield")).pixmap(side, side));
+    auto *icon = new StatusIcon(side, side, this);
+    icon->set(QStringLiteral("lock.shield"));
     QLabel *title = Labels::title(QStringLiteral("安全状态 / 隐私状态"), this, 2);
     title->setObjectName(QStringLiteral("pageTitle"));
     QPushButton *refresh = Buttons::labeled(QStringLiteral("刷新"), QStringLiteral("arrow.clockwise"), this);

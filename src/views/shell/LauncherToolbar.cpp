@@ -19,11 +19,15 @@ LauncherToolbar::LauncherToolbar(LauncherViewModel &viewModel, QWidget *parent)
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setContextMenuPolicy(Qt::PreventContextMenu);
 
-    m_refresh = addAction(IconProvider::icon(QStringLiteral("arrow.clockwise")), QStringLiteral("刷新"));
+    // In the toolbar's text colour, disabled in its disabled one.
+    const auto symbol = [this](const char *name) {
+        return IconProvider::icon(QString::fromLatin1(name), this, QPalette::ButtonText);
+    };
+    m_refresh = addAction(symbol("arrow.clockwise"), QStringLiteral("刷新"));
     m_refresh->setObjectName(QStringLiteral("toolbarRefresh"));
-    m_start = addAction(IconProvider::icon(QStringLiteral("play.fill")), QStringLiteral("启动"));
+    m_start = addAction(symbol("play.fill"), QStringLiteral("启动"));
     m_start->setObjectName(QStringLiteral("toolbarStart"));
-    m_stop = addAction(IconProvider::icon(QStringLiteral("stop.fill")), QStringLiteral("停止"));
+    m_stop = addAction(symbol("stop.fill"), QStringLiteral("停止"));
     m_stop->setObjectName(QStringLiteral("toolbarStop"));
 
     connect(m_refresh, &QAction::triggered, this, [this] { ShellActions::refreshStatus(&m_viewModel); });

@@ -180,8 +180,8 @@ void MainWindow::buildSplitView()
     m_sidebar->setFrameShape(QFrame::NoFrame);
     m_sidebar->setSelectionMode(QAbstractItemView::SingleSelection);
     for (SidebarItem item : SidebarItems::allCases()) {
-        auto *row = new QListWidgetItem(IconProvider::icon(SidebarItems::systemImage(item)),
-                                        SidebarItems::title(item), m_sidebar);
+        const QIcon icon = IconProvider::icon(SidebarItems::systemImage(item), m_sidebar, QPalette::Text);
+        auto *row = new QListWidgetItem(icon, SidebarItems::title(item), m_sidebar);
         row->setData(Qt::UserRole, SidebarItems::rawValue(item));
     }
     QPalette sidebarPalette = m_sidebar->palette();

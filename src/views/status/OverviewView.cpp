@@ -8,11 +8,11 @@
 #include "views/components/Bindings.h"
 #include "views/components/Buttons.h"
 #include "views/components/DesignSystem.h"
-#include "views/components/IconProvider.h"
 #include "views/components/Labels.h"
 #include "views/components/LauncherCard.h"
 #include "views/components/PageLayout.h"
 #include "views/components/StatusBadge.h"
+#include "views/components/StatusIcon.h"
 #include "views/shell/LauncherToolbar.h"
 #include "views/shell/PageContext.h"
 
@@ -39,9 +39,9 @@ constexpr int recentProjectCount = 3;
 
 QLabel *iconLabel(const QString &systemImage, QWidget *parent)
 {
-    auto *icon = new QLabel(parent);
     const int side = QFontMetrics(QApplication::font()).height();
-    icon->setPixmap(IconProvider::icon(systemImage).pixmap(side, side));
+    auto *icon = new StatusIcon(side, side, parent);
+    icon->set(systemImage);
     return icon;
 }
 

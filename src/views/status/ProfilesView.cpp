@@ -9,6 +9,7 @@
 #include "views/components/IconProvider.h"
 #include "views/components/Labels.h"
 #include "views/components/PageLayout.h"
+#include "views/components/StatusIcon.h"
 #include "views/shell/PageContext.h"
 
 #include <QApplication>
@@ -239,7 +240,8 @@ private:
         Bindings::bindText(venv, vm, &LauncherViewModel::configChanged, configField(&GlobalLauncherConfig::venvPath));
         connect(saveVenv, &QPushButton::clicked, this, [vm] { vm->saveGlobalConfig(); });
 
-        auto *statusIcon = new QLabel(box);
+        const int iconSide = QFontMetrics(QApplication::font()).height();
+        auto *statusIcon = new StatusIcon(iconSide, iconSide, box);
         statusIcon->setObjectName(QStringLiteral("pythonStatusIcon"));
         QLabel *summary = Labels::plain(QString(), box);
         summary->setObjectName(QStringLiteral("pythonStatusSummary"));
@@ -273,10 +275,9 @@ private:
         Bindings::watch(summary, vm, {&LauncherViewModel::pythonStatusChanged}, [=] {
             const PythonInterpreterStatus &status = vm->pythonStatus();
             const bool usable = interpreterUsable(status);
-            const int side = QFontMetrics(QApplication::font()).height();
-            statusIcon->setPixmap(IconProvider::icon(usable ? QStringLiteral("checkmark.circle.fill")
-                                                            : QStringLiteral("exclamationmark.triangle.fill"))
-                                      .pixmap(side, side));
+            statusIcon->set(usable ? QStringLiteral("checkmark.circle.fill")
+                                   : QStringLiteral("exclamationmark.triangle.fill"),
+                            usable ? Tone::green : Tone::orange);
             summary->setText(status.summary);
             setForeground(summary, usable ? Tone::green : Tone::orange);
             details->setText(status.details);
@@ -393,9 +394,10 @@ private:
         auto *unlockedRow = new QHBoxLayout(unlocked);
         unlockedRow->setContentsMargins(0, 0, 0, 0);
         unlockedRow->setSpacing(6);
-        auto *check = new QLabel(unlocked);
         const int side = QFontMetrics(QApplication::font()).height();
-        check->setPixmap(IconProvider::icon(QStringLiteral("checkmark.circle.fill")).pixmap(side, side));
+        auto *check = new StatusIcon(side, side, unlocked);
+        check->setObjectName(QStringLiteral("unlockedIcon"));
+        check->set(QStringLiteral("checkmark.circle.fill"), Tone::green);
         QLabel *unlockedText = Labels::plain(QStringLiteral("已解锁，启动客户端时将跳过 Python 登录框"), unlocked);
         setForeground(unlockedText, Tone::green);
         unlockedRow->addWidget(check);
