@@ -141,6 +141,9 @@ bool render(const QString &name, const Condition &condition, const QString &fold
     PageTesting::waitUntilQuiet(fake, 700, 15000);
     if (scene && scene->fill)
         scene->fill(viewModel, window);
+    // A scene may grow the window to show its whole page; this one is about the least.
+    if (condition.minimum)
+        window.resize(window.minimumSize());
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const QString target = QDir(folder).filePath(name + condition.suffix() + QStringLiteral(".png"));

@@ -139,28 +139,51 @@ inline QString describe(const QWidget *widget)
         + (parent ? describe(parent) : QStringLiteral("-"));
 }
 
-// The rows of a walk over every screen: columns screen (a sidebar raw value, or empty
-// for the onboarding screen), installMode and variant (see vary).
+// One screen of the walk: a sidebar raw value (empty for the onboarding screen), the
+// install mode and a variant (see vary).
+struct Screen
+{
+    QString row;
+    QString screen;
+    QString installMode;
+    QString variant;
+};
+
+inline QList<Screen> screens()
+{
+    QList<Screen> found;
+    for (SidebarItem item : SidebarItems::allCases()) {
+        const QString raw = SidebarItems::rawValue(item);
+        found.append({raw, raw, QStringLiteral("automatic"), QString()});
+    }
+    found.append({QStringLiteral("install, manual"), QStringLiteral("install"), QStringLiteral("manual"), QString()});
+    found.append({QStringLiteral("admin, first run"), QStringLiteral("admin"), QStringLiteral("automatic"),
+                  QStringLiteral("first run")});
+    found.append({QStringLiteral("ai, LM Studio"), QStringLiteral("ai"), QStringLiteral("automatic"),
+                  QStringLiteral("LM Studio")});
+    found.append({QStringLiteral("onboarding"), QString(), QStringLiteral("automatic"), QString()});
+    found.append({QStringLiteral("onboarding, manual"), QString(), QStringLiteral("manual"), QString()});
+    return found;
+}
+
+// The rows of a walk over every screen: columns screen, installMode and variant.
 inline void addScreenRows()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("installMode");
     QTest::addColumn<QString>("variant");
-    for (SidebarItem item : SidebarItems::allCases()) {
-        const QString raw = SidebarItems::rawValue(item);
-        QTest::newRow(qPrintable(raw)) << raw << "automatic" << QString();
-    }
-    QTest::newRow("install, manual") << "install" << "manual" << QString();
-    QTest::newRow("admin, first run") << "admin" << "automatic" << "first run";
-    QTest::newRow("ai, LM Studio") << "ai" << "automatic" << "LM Studio";
-    QTest::newRow("onboarding") << QString() << "automatic" << QString();
-    QTest::newRow("onboarding, manual") << QString() << "manual" << QString();
+    for (const Screen &screen : screens())
+        QTest::newRow(qPrintable(screen.row)) << screen.screen << screen.installMode << screen.variant;
 }
 
+// Deleted rows gone and the layouts they leave behind settled (a layout change may post
+// another).
 inline void settleEvents()
 {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
 }
 
 // The window shown at a size on one screen of the walk, its records filled in.

@@ -39,15 +39,18 @@ QColor mixed(const QColor &over, const QColor &under, qreal opacity)
                             float(over.blueF() * opacity + under.blueF() * (1 - opacity)));
 }
 
-// What the pages draw text on: the window, fields, buttons, cards (the base lifted off
-// the window), the logs list's tint, and the tone's own badge tint on them.
+// What the pages draw text on: the window, fields, buttons (which styles draw lifted
+// off a dark button colour), cards (the base lifted off the window), the logs list's
+// tint, and the tone's own badge tint on them.
 QList<QColor> grounds(const QPalette &palette, const QColor &tone)
 {
     const QColor window = palette.color(QPalette::Window);
     const QColor base = palette.color(QPalette::Base);
+    const QColor button = palette.color(QPalette::Button);
     QList<QColor> found{window,
                         base,
-                        palette.color(QPalette::Button),
+                        button,
+                        button.lighter(100 + std::max(1, (180 - qGray(button.rgb())) / 6)),
                         palette.color(QPalette::AlternateBase),
                         mixed(base, window, 0.7),
                         mixed(palette.color(QPalette::WindowText), window, 0.07)};
