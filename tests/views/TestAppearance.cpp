@@ -22,6 +22,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 using DesignSystem::contrastRatio;
@@ -367,6 +368,41 @@ private slots:
             WindowStates::settleEvents();
             const QStringList faults = misplaced(&filled.window);
             QVERIFY2(faults.isEmpty(), qPrintable(QString::number(width) + QStringLiteral(": ") + faults.join(u'\n')));
+        }
+    }
+
+    // The logs filter's chosen segment is filled unlike the others, its text legible.
+    void chosenLogFilterStandsOut_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void chosenLogFilterStandsOut()
+    {
+        QFETCH(bool, dark);
+        Appearance::use(dark);
+        WindowStates::FilledWindow filled(QStringLiteral("logs"), QStringLiteral("automatic"), QString(), QSize(1200, 900));
+        auto *stderrSegment = filled.window.findChild<QPushButton *>(QStringLiteral("logsFilter_stderr"));
+        QVERIFY(stderrSegment);
+        QTest::mouseClick(stderrSegment, Qt::LeftButton);
+        WindowStates::settleEvents();
+        const auto groundOf = [](QPushButton *segment) {
+            return measure(segment->grab().toImage(), pushButtonText(segment));
+        };
+        const std::optional<Drawn> chosen = groundOf(stderrSegment);
+        QVERIFY(chosen);
+        QVERIFY2(chosen->ratio >= 4.5, qPrintable(QString::number(chosen->ratio)));
+        for (const char *other : {"all", "stdout", "event", "fatal"}) {
+            auto *segment = filled.window.findChild<QPushButton *>(QStringLiteral("logsFilter_") + QLatin1String(other));
+            QVERIFY(segment);
+            QVERIFY(!segment->isChecked());
+            const std::optional<Drawn> plain = groundOf(segment);
+            QVERIFY(plain);
+            const QColor a = chosen->ground;
+            const QColor b = plain->ground;
+            const double distance = std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
+            QVERIFY2(distance >= 100, qPrintable(a.name() + QStringLiteral(" vs ") + b.name()));
         }
     }
 

@@ -63,7 +63,8 @@ inline HubDiscoveryResult hub(const QString &address)
 
 // Records that bring out the rows, lists and forms the pages show only when they hold
 // something: profiles and a login, found Hubs, a project with files, conversations,
-// documents and sources.
+// documents and sources, an environment report with a warning and an error, and
+// documents waiting in the library.
 inline void fill(LauncherViewModel &vm)
 {
     const QList<ProfileSummary> profiles{profile("ada", "Ada", true), profile("ben", QString(), false)};
@@ -97,6 +98,16 @@ inline void fill(LauncherViewModel &vm)
     bootstrap.steps = {BootstrapStep{"venv", "创建 venv", "failed", "说明", "python3 -m venv .venv"}};
     bootstrap.copyableCommands = {CopyableCommand{"创建 venv", "python3 -m venv .venv"}};
     vm.setBootstrapResult(bootstrap);
+    EnvironmentCheckReport report;
+    report.status = QStringLiteral("ok");
+    report.checks = {EnvironmentCheckItem{"python", "Python", "ok", "3.11", ""},
+                     EnvironmentCheckItem{"syncthing", "Syncthing", "warning", "未运行", "启动 Syncthing"},
+                     EnvironmentCheckItem{"venv", "venv", "error", "缺失", "创建 venv"}};
+    vm.setEnvironmentReport(report);
+    AILibraryStatus library = AILibraryStatus::empty();
+    library.pendingCount = 2;
+    library.staleCount = 1;
+    vm.setAiLibraryStatus(library);
 }
 
 // The states that bring out what the filled records leave hidden.
