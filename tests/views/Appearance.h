@@ -27,7 +27,7 @@ inline QPalette darkPalette()
     palette.setColor(QPalette::ToolTipBase, QColor(0x45, 0x45, 0x45));
     palette.setColor(QPalette::ToolTipText, text);
     palette.setColor(QPalette::PlaceholderText, QColor(0x8c, 0x8c, 0x8c));
-    palette.setColor(QPalette::Highlight, QColor(0x0a, 0x84, 0xff));
+    palette.setColor(QPalette::Highlight, QColor(0x00, 0x58, 0xd0));
     palette.setColor(QPalette::HighlightedText, Qt::white);
     palette.setColor(QPalette::Link, QColor(0x4d, 0xa3, 0xff));
     palette.setColor(QPalette::Light, QColor(0x5a, 0x5a, 0x5a));

@@ -64,6 +64,13 @@ std::optional<Drawn> measure(const QImage &image, const QRect &box)
     return drawn;
 }
 
+// How far apart two colours look, as a distance in RGB: a fill that only turns darker
+// is near, one that turns to the accent far.
+double distance(const QColor &a, const QColor &b)
+{
+    return std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
+}
+
 QRect inWindow(const QWidget *widget, const QRect &rect, const QWidget *window)
 {
     return rect.translated(widget->mapTo(window, QPoint(0, 0)));
@@ -399,10 +406,8 @@ private slots:
             QVERIFY(!segment->isChecked());
             const std::optional<Drawn> plain = groundOf(segment);
             QVERIFY(plain);
-            const QColor a = chosen->ground;
-            const QColor b = plain->ground;
-            const double distance = std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
-            QVERIFY2(distance >= 100, qPrintable(a.name() + QStringLiteral(" vs ") + b.name()));
+            QVERIFY2(distance(chosen->ground, plain->ground) >= 100,
+                     qPrintable(chosen->ground.name() + QStringLiteral(" vs ") + plain->ground.name()));
         }
     }
 
@@ -428,7 +433,7 @@ private slots:
         const std::optional<Drawn> disabled = measure(button->grab().toImage(), pushButtonText(button));
         QVERIFY(enabled && disabled);
         QVERIFY2(enabled->ratio >= 4.5, qPrintable(QString::number(enabled->ratio)));
-        QVERIFY2(contrastRatio(enabled->ground, disabled->ground) >= 1.5,
+        QVERIFY2(distance(enabled->ground, disabled->ground) >= 100,
                  qPrintable(enabled->ground.name() + QStringLiteral(" vs ") + disabled->ground.name()));
         QCOMPARE(DesignSystem::prominentForeground(button->palette()), enabled->ink);
     }

@@ -52,16 +52,17 @@ protected:
         QColor fill = DesignSystem::prominentFill(palette());
         if (isDown())
             fill = fill.darker(115);
-        const QRectF box = QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5);
+        // Over the bevel the style draws for its other buttons, so they line up.
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
         QPainterPath path;
-        path.addRoundedRect(box, 5, 5);
+        path.addRoundedRect(box, 3, 3);
         painter.fillPath(path, fill);
         if (hasFocus()) {
-            QColor ringColor = palette().color(QPalette::WindowText);
+            QColor ringColor = DesignSystem::prominentForeground(palette());
             ringColor.setAlphaF(0.6f);
             QPen ring(ringColor, 1.5);
             painter.setPen(ring);
-            painter.drawRoundedRect(box.adjusted(-1.5, -1.5, 1.5, 1.5), 6, 6);
+            painter.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 2, 2);
         }
 
         // The label as the style lays it out, in the prominent foreground.

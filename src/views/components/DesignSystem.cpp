@@ -125,9 +125,9 @@ QColor color(Tone tone, const QPalette &palette)
         return QColor::fromRgba(*found);
     if (known.size() > 512)
         known.clear();
-    const QColor result = legible(wanted, palette);
-    known.insert(key, result.rgba());
-    return result;
+    const QRgb result = legible(wanted, palette).rgba();
+    known.insert(key, result);
+    return QColor::fromRgba(result);
 }
 
 QColor color(Tone tone, const QPalette &palette, qreal opacity)
