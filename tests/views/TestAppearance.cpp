@@ -138,21 +138,16 @@ std::optional<Sample> sampleOf(const QWidget *widget)
             return Sample{tool->rect().adjusted(4 + icon.width() + 2, 3, -3, -3), textRatio};
         return Sample{tool->rect().adjusted(3, 3, -3, -3), textRatio};
     }
-    if (auto *box = qobject_cast<const QCheckBox *>(widget)) {
-        if (box->text().isEmpty())
+    const bool check = qobject_cast<const QCheckBox *>(widget) != nullptr;
+    if (check || qobject_cast<const QRadioButton *>(widget)) {
+        auto *button = static_cast<const QAbstractButton *>(widget);
+        if (button->text().isEmpty())
             return std::nullopt;
         QStyleOptionButton option;
-        option.initFrom(box);
-        option.text = box->text();
-        return Sample{box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box), textRatio};
-    }
-    if (auto *radio = qobject_cast<const QRadioButton *>(widget)) {
-        if (radio->text().isEmpty())
-            return std::nullopt;
-        QStyleOptionButton option;
-        option.initFrom(radio);
-        option.text = radio->text();
-        return Sample{radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, radio), textRatio};
+        option.initFrom(button);
+        option.text = button->text();
+        const auto element = check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents;
+        return Sample{button->style()->subElementRect(element, &option, button), textRatio};
     }
     if (auto *button = qobject_cast<const QPushButton *>(widget)) {
         if (button->text().isEmpty()) {
@@ -302,15 +297,27 @@ QStringList misplaced(QWidget *window)
 void addPaletteRows()
 {
     QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("icons");
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("installMode");
     QTest::addColumn<QString>("variant");
-    for (bool dark : {false, true}) {
-        for (const WindowStates::Screen &screen : WindowStates::screens()) {
-            const QString row = screen.row + (dark ? QStringLiteral(", dark") : QStringLiteral(", light"));
-            QTest::newRow(qPrintable(row)) << dark << screen.screen << screen.installMode << screen.variant;
+    for (bool icons : {false, true}) {
+        for (bool dark : {false, true}) {
+            for (const WindowStates::Screen &screen : WindowStates::screens()) {
+                const QString row = screen.row + (dark ? QStringLiteral(", dark") : QStringLiteral(", light"))
+                                  + (icons ? QStringLiteral(", icon buttons") : QStringLiteral(", texts"));
+                QTest::newRow(qPrintable(row))
+                    << dark << icons << screen.screen << screen.installMode << screen.variant;
+            }
         }
     }
+}
+
+void addLightAndDarkRows()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
 }
 
 } // namespace
@@ -323,31 +330,19 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void cleanup() { Appearance::use(false); }
 
-    // Texts keep 4.5:1 (3:1 when large) against what is drawn behind them.
-    void everyTextIsLegible_data() { addPaletteRows(); }
-    void everyTextIsLegible()
+    // Texts keep 4.5:1 (3:1 when large) against what is drawn behind them, an icon-only
+    // button's icon 3:1; the two are rows of their own.
+    void everyTextAndIconButtonIsLegible_data() { addPaletteRows(); }
+    void everyTextAndIconButtonIsLegible()
     {
         QFETCH(bool, dark);
+        QFETCH(bool, icons);
         QFETCH(QString, screen);
         QFETCH(QString, installMode);
         QFETCH(QString, variant);
         Appearance::use(dark);
         WindowStates::FilledWindow filled(screen, installMode, variant, QSize(1200, 900));
-        const QStringList faults = illegible(&filled.window, false);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
-    }
-
-    // An icon-only button's icon keeps 3:1 against its ground.
-    void everyIconButtonIsLegible_data() { addPaletteRows(); }
-    void everyIconButtonIsLegible()
-    {
-        QFETCH(bool, dark);
-        QFETCH(QString, screen);
-        QFETCH(QString, installMode);
-        QFETCH(QString, variant);
-        Appearance::use(dark);
-        WindowStates::FilledWindow filled(screen, installMode, variant, QSize(1200, 900));
-        const QStringList faults = illegible(&filled.window, true);
+        const QStringList faults = illegible(&filled.window, icons);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
     }
 
@@ -379,12 +374,7 @@ private slots:
     }
 
     // The logs filter's chosen segment is filled unlike the others, its text legible.
-    void chosenLogFilterStandsOut_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
+    void chosenLogFilterStandsOut_data() { addLightAndDarkRows(); }
     void chosenLogFilterStandsOut()
     {
         QFETCH(bool, dark);
@@ -413,12 +403,7 @@ private slots:
 
     // A prominent button: its text reads on its fill in both palettes, and an enabled one
     // looks unlike a disabled one.
-    void prominentButtonStandsOut_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
+    void prominentButtonStandsOut_data() { addLightAndDarkRows(); }
     void prominentButtonStandsOut()
     {
         QFETCH(bool, dark);
