@@ -1,7 +1,10 @@
 // Renders the onboarding screen and every page offscreen, over a copy of the fake
 // project, into <folder>/onboarding.png and <folder>/<raw value>.png.
 //
-//     vantorel_screenshots <folder> [name...]
+//     vantorel_screenshots [--dark] [--minimum] [--variants] <folder> [name...]
+//
+// --dark draws in the dark palette (<name>-dark.png), --minimum at the window's minimum
+// size (<name>-minimum.png, <name>-dark-minimum.png); --variants writes all four.
 
 #include "ScreenshotScene.h"
 #include "models/SidebarItem.h"
@@ -9,6 +12,7 @@
 #include "support/FakeControlProgram.h"
 #include "support/TestSupport.h"
 #include "app/ApplicationSetup.h"
+#include "views/Appearance.h"
 #include "views/PageTesting.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/Workspace.h"
@@ -85,8 +89,21 @@ const ScreenshotScene *sceneNamed(const QString &name)
     return nullptr;
 }
 
-bool render(const QString &name, const QString &folder, const QString &projectRoot)
+// One way to look at a page: its palette and window size.
+struct Condition
 {
+    bool dark = false;
+    bool minimum = false;
+
+    QString suffix() const
+    {
+        return QString(dark ? QStringLiteral("-dark") : QString()) + (minimum ? QStringLiteral("-minimum") : QString());
+    }
+};
+
+bool render(const QString &name, const Condition &condition, const QString &folder, const QString &projectRoot)
+{
+    Appearance::use(condition.dark);
     const ScreenshotScene *scene = sceneNamed(name);
     FakeControlProgram fake;
     scriptDefaults(fake);
@@ -115,15 +132,21 @@ bool render(const QString &name, const QString &folder, const QString &projectRo
     InertWorkspace workspace;
     const QString selection = name == QLatin1String("onboarding") ? QStringLiteral("overview") : name;
     MainWindow window(viewModel, workspace, selection);
-    window.resize(1180, 760);
+    if (condition.minimum)
+        window.resize(window.minimumSize());
+    else
+        window.resize(1180, 760);
     window.show();
     // The window's loads run until the fake has been quiet for a while.
     PageTesting::waitUntilQuiet(fake, 700, 15000);
     if (scene && scene->fill)
         scene->fill(viewModel, window);
+    // A scene may grow the window to show its whole page; this one is about the least.
+    if (condition.minimum)
+        window.resize(window.minimumSize());
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    const QString target = QDir(folder).filePath(name + QStringLiteral(".png"));
+    const QString target = QDir(folder).filePath(name + condition.suffix() + QStringLiteral(".png"));
     if (!window.grab().save(target))
         return false;
     std::printf("%s\n", qPrintable(target));
@@ -138,10 +161,29 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     ApplicationSetup::configure();
     QStringList arguments = app.arguments().mid(1);
+    bool dark = false;
+    bool minimum = false;
+    bool variants = false;
+    while (!arguments.isEmpty() && arguments.first().startsWith(QLatin1String("--"))) {
+        const QString option = arguments.takeFirst();
+        if (option == u"--dark") {
+            dark = true;
+        } else if (option == u"--minimum") {
+            minimum = true;
+        } else if (option == u"--variants") {
+            variants = true;
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", qPrintable(option));
+            return 2;
+        }
+    }
     if (arguments.isEmpty()) {
-        std::fprintf(stderr, "usage: vantorel_screenshots <folder> [name...]\n");
+        std::fprintf(stderr, "usage: vantorel_screenshots [--dark] [--minimum] [--variants] <folder> [name...]\n");
         return 2;
     }
+    QList<Condition> conditions{{dark, minimum}};
+    if (variants)
+        conditions = {{false, false}, {true, false}, {false, true}, {true, true}};
     const QString folder = arguments.takeFirst();
     QDir().mkpath(folder);
 
@@ -158,10 +200,12 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "cannot copy the fixture project\n");
         return 1;
     }
-    for (const QString &name : names) {
-        if (!render(name, folder, projectRoot)) {
-            std::fprintf(stderr, "cannot render %s\n", qPrintable(name));
-            return 1;
+    for (const Condition &condition : conditions) {
+        for (const QString &name : names) {
+            if (!render(name, condition, folder, projectRoot)) {
+                std::fprintf(stderr, "cannot render %s%s\n", qPrintable(name), qPrintable(condition.suffix()));
+                return 1;
+            }
         }
     }
     return 0;

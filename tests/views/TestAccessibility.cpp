@@ -5,6 +5,7 @@
 #include "AssistiveInput.h"
 #include "FakeClientRun.h"
 #include "RecordingWorkspace.h"
+#include "WindowStates.h"
 #include "models/SidebarItem.h"
 #include "stores/ProjectActionRig.h"
 #include "stores/ViewModelTesting.h"
@@ -35,108 +36,11 @@
 #include <functional>
 
 using namespace ViewModelTesting;
+using WindowStates::actsOn;
+using WindowStates::describe;
+using WindowStates::settleEvents;
 
 namespace {
-
-// No project root and no interpreter: every job a page starts ends before it waits, so
-// the state put in place below stays as it is.
-GlobalLauncherConfig idleConfig(bool onboarded = true, const QString &installMode = QStringLiteral("automatic"))
-{
-    GlobalLauncherConfig config = projectConfig();
-    config.projectRoot.clear();
-    config.pythonExecutable.clear();
-    config.hasCompletedOnboarding = onboarded;
-    config.installMode = installMode;
-    return config;
-}
-
-ProfileSummary profile(const QString &name, const QString &displayName, bool hasPassword)
-{
-    ProfileSummary summary = profileNamed(name);
-    summary.displayName = displayName;
-    summary.userId = QStringLiteral("u-") + name;
-    summary.hasIdentity = true;
-    summary.hasPassword = hasPassword;
-    return summary;
-}
-
-HubDiscoveryResult hub(const QString &address)
-{
-    HubDiscoveryResult result;
-    result.hubId = QStringLiteral("id-") + address;
-    result.hubName = QStringLiteral("Hub");
-    result.address = address;
-    result.port = 8080;
-    return result;
-}
-
-// Records that bring out the rows, lists and forms the pages show only when they hold
-// something: profiles and a login, found Hubs, a project with files, conversations,
-// documents and sources.
-void fill(LauncherViewModel &vm)
-{
-    const QList<ProfileSummary> profiles{profile("ada", "Ada", true), profile("ben", QString(), false)};
-    vm.setProfiles(profiles);
-    vm.setSelectedProfile(profiles.first());
-    vm.setLoginPassword(QStringLiteral("secret"));
-    vm.setLaunchTicket(QStringLiteral("ticket"));
-    vm.setDiscoveredHubs({hub(QStringLiteral("10.0.0.5:8080"))});
-    HubAdminStatus admin = HubAdminStatus::makeDefault();
-    admin.localHubRunning = true;
-    admin.authenticated = true;
-    admin.status.adminInitialized = true;
-    vm.setHubAdminStatus(admin);
-    vm.setSyncItems({Records::syncItem(QStringLiteral("g1"))});
-    vm.setAiSelectedGroupID(QStringLiteral("g1"));
-    const ProjectFileSearchResult file = Records::fileHit(QStringLiteral("f1"), "guide.md", "docs/guide.md");
-    vm.setFileSearchResults({file});
-    vm.setAiFileSearchResults({file});
-    AIConversationSummary conversation = Records::conversation(QStringLiteral("c1"));
-    conversation.title = QStringLiteral("部署问题");
-    vm.setAiConversations({conversation});
-    vm.setAiSelectedConversationID(QStringLiteral("c1"));
-    AIConversationMessage message = Records::message(QStringLiteral("m1"));
-    message.role = QStringLiteral("assistant");
-    message.content = QStringLiteral("答案");
-    vm.setAiChatMessages({message});
-    vm.setAiDocumentSources({Records::documentSource(QStringLiteral("s1"), "docs/a.md", "/p/docs/a.md")});
-    vm.setAiLibrarySearchResults({Records::ragSource(QStringLiteral("s1"), "docs/a.md", "/p/docs/a.md")});
-    vm.setAiAnswerSources({Records::ragSource(QStringLiteral("s2"), "docs/b.md", "/p/docs/b.md")});
-    EnvironmentBootstrapResult bootstrap = EnvironmentBootstrapResult::empty();
-    bootstrap.steps = {BootstrapStep{"venv", "创建 venv", "failed", "说明", "python3 -m venv .venv"}};
-    bootstrap.copyableCommands = {CopyableCommand{"创建 venv", "python3 -m venv .venv"}};
-    vm.setBootstrapResult(bootstrap);
-}
-
-// The states that bring out what the filled records leave hidden.
-void vary(LauncherViewModel &vm, const QString &variant)
-{
-    if (variant == u"first run") {
-        HubAdminStatus admin = vm.hubAdminStatus();
-        admin.authenticated = false;
-        admin.status.adminInitialized = false;
-        vm.setHubAdminStatus(admin);
-    } else if (variant == u"LM Studio") {
-        AISettings settings = vm.aiSettings();
-        settings.providerType = QStringLiteral("lm_studio");
-        vm.setAiSettings(settings);
-    }
-}
-
-// A control a person can act on; the parts of a composite control go with it.
-bool actsOn(const QWidget *widget)
-{
-    if (qobject_cast<const QScrollBar *>(widget))
-        return false;
-    const QWidget *parent = widget->parentWidget();
-    if (parent && (qobject_cast<const QAbstractSpinBox *>(parent) || qobject_cast<const QComboBox *>(parent)))
-        return false;
-    return qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QLineEdit *>(widget)
-        || qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget)
-        || qobject_cast<const QComboBox *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget)
-        || qobject_cast<const QAbstractSlider *>(widget) || qobject_cast<const QAbstractItemView *>(widget)
-        || qobject_cast<const Stepper *>(widget);
-}
 
 // A field: where a person types or picks a value. It must be named on purpose, by an
 // accessible name or a label whose buddy it is; the fallback to a group box's title
@@ -175,16 +79,6 @@ QString accessibleName(QObject *object)
     return face ? face->text(QAccessible::Name).trimmed() : QString();
 }
 
-// How a failure names a control: its object name, else its class inside its parent's name.
-QString describe(const QWidget *widget)
-{
-    if (!widget->objectName().isEmpty())
-        return widget->objectName();
-    const QWidget *parent = widget->parentWidget();
-    return QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" in ")
-        + (parent ? describe(parent) : QStringLiteral("-"));
-}
-
 struct Walk
 {
     int controls = 0;
@@ -211,12 +105,6 @@ Walk walk(QWidget *window)
         }
     }
     return result;
-}
-
-void settleEvents()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
 }
 
 // One bound control, what an assistive tool does to it, and where the view model holds
@@ -307,43 +195,18 @@ class TestAccessibility final : public QObject
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
-    // Every page of the sidebar, a few in a second state, and the onboarding screen (an
-    // empty screen name), each in both install modes where the mode matters.
-    void everyControlIsNamed_data()
-    {
-        QTest::addColumn<QString>("screen");
-        QTest::addColumn<QString>("installMode");
-        QTest::addColumn<QString>("variant");
-        for (SidebarItem item : SidebarItems::allCases()) {
-            const QString raw = SidebarItems::rawValue(item);
-            QTest::newRow(qPrintable(raw)) << raw << "automatic" << QString();
-        }
-        QTest::newRow("install, manual") << "install" << "manual" << QString();
-        QTest::newRow("admin, first run") << "admin" << "automatic" << "first run";
-        QTest::newRow("ai, LM Studio") << "ai" << "automatic" << "LM Studio";
-        QTest::newRow("onboarding") << QString() << "automatic" << QString();
-        QTest::newRow("onboarding, manual") << QString() << "manual" << QString();
-    }
+    // Every page of the sidebar, a few in a second state, and the onboarding screen.
+    void everyControlIsNamed_data() { WindowStates::addScreenRows(); }
 
     void everyControlIsNamed()
     {
         QFETCH(QString, screen);
         QFETCH(QString, installMode);
         QFETCH(QString, variant);
-        const bool onboarding = screen.isEmpty();
-        ViewModelFixture vm(idleConfig(!onboarding, installMode));
-        RecordingWorkspace workspace;
-        MainWindow window(vm.viewModel(), workspace);
-        window.resize(1200, 900);
-        window.show();
-        fill(vm.viewModel());
-        vary(vm.viewModel(), variant);
-        if (!onboarding)
-            window.setSelectionRaw(screen);
-        QCOMPARE(window.isShowingOnboarding(), onboarding);
-        settleEvents();
+        WindowStates::FilledWindow filled(screen, installMode, variant, QSize(1200, 900));
+        QCOMPARE(filled.window.isShowingOnboarding(), screen.isEmpty());
 
-        const Walk found = walk(&window);
+        const Walk found = walk(&filled.window);
         // The sidebar and the page's own controls at the least.
         QVERIFY2(found.controls > 2, qPrintable(QString::number(found.controls)));
         QVERIFY2(found.nameless.isEmpty(), qPrintable(QStringLiteral("nameless: ") + found.nameless.join(u", ")));
@@ -437,9 +300,9 @@ private slots:
         QFETCH(QString, userId);
         QFETCH(bool, hasPassword);
         QFETCH(QString, words);
-        ProfileSummary summary = profile(QStringLiteral("ada"), displayName, hasPassword);
+        ProfileSummary summary = WindowStates::profile(QStringLiteral("ada"), displayName, hasPassword);
         summary.userId = userId;
-        ViewModelFixture vm(idleConfig());
+        ViewModelFixture vm(WindowStates::idleConfig());
         RecordingWorkspace workspace;
         ProfilesView page(PageContext{vm.viewModel(), workspace});
         vm->setProfiles({summary});

@@ -1,6 +1,7 @@
 // The shared page components: the badge's status table, the quiet icons of the empty
 // state and the metric tile, tooltips that show their text exactly, the stepper that
-// never rewrites a loaded value, and the bindings that write back only what the user did.
+// never rewrites a loaded value, the bindings that write back only what the user did,
+// tones that read on any palette's grounds, and the row of widgets that wraps.
 
 #include "AssistiveInput.h"
 #include "Contrast.h"
@@ -9,12 +10,15 @@
 #include "views/components/Bindings.h"
 #include "views/components/DesignSystem.h"
 #include "views/components/EmptyStateView.h"
+#include "views/components/FlowLayout.h"
 #include "views/components/IconProvider.h"
 #include "views/components/Labels.h"
 #include "views/components/StatusBadge.h"
 #include "views/components/StatusMetric.h"
 #include "views/components/Stepper.h"
 
+#include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -223,6 +227,118 @@ private slots:
         QCOMPARE(vm->config().venvPath, venv() + "-2");
         QCOMPARE(changes.count(), 2); // one per keystroke, nothing echoed back
         QCOMPARE(edit.cursorPosition(), edit.text().size());
+    }
+
+
+    // Palettes the pages are not walked in (a Mac's light and dark windows, a pale dark
+    // theme) still get tones that read on their window, fields and cards, of their hue.
+    void tonesReadOnAnyPalette_data()
+    {
+        QTest::addColumn<QColor>("window");
+        QTest::addColumn<QColor>("base");
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("highlight");
+        QTest::addColumn<QColor>("button");
+        QTest::newRow("Mac light") << QColor(0xec, 0xec, 0xec) << QColor(Qt::white) << QColor(Qt::black)
+                                   << QColor(0xb3, 0xd7, 0xff) << QColor(Qt::white);
+        QTest::newRow("Mac dark") << QColor(0x32, 0x32, 0x32) << QColor(0x1e, 0x1e, 0x1e) << QColor(0xdf, 0xdf, 0xdf)
+                                  << QColor(0x3f, 0x63, 0x8b) << QColor(0x5a, 0x5a, 0x5a);
+        QTest::newRow("pale dark") << QColor(0x48, 0x48, 0x48) << QColor(0x3a, 0x3a, 0x3a) << QColor(0xcc, 0xcc, 0xcc)
+                                   << QColor(0x5a, 0x9b, 0xe6) << QColor(0x55, 0x55, 0x55);
+    }
+
+    void tonesReadOnAnyPalette()
+    {
+        QFETCH(QColor, window);
+        QFETCH(QColor, base);
+        QFETCH(QColor, text);
+        QFETCH(QColor, highlight);
+        QFETCH(QColor, button);
+        QPalette palette;
+        palette.setColor(QPalette::Window, window);
+        palette.setColor(QPalette::WindowText, text);
+        palette.setColor(QPalette::Button, button);
+        palette.setColor(QPalette::ButtonText, text);
+        palette.setColor(QPalette::Base, base);
+        palette.setColor(QPalette::AlternateBase, base);
+        palette.setColor(QPalette::Text, text);
+        palette.setColor(QPalette::Highlight, highlight);
+        palette.setColor(QPalette::HighlightedText, Qt::white);
+        const QColor card = QColor::fromRgbF(base.redF() * 0.7f + window.redF() * 0.3f,
+                                             base.greenF() * 0.7f + window.greenF() * 0.3f,
+                                             base.blueF() * 0.7f + window.blueF() * 0.3f);
+        // Green, red, orange and blue keep their hue within a few degrees.
+        const QList<std::pair<Tone, int>> tones{{Tone::green, 133}, {Tone::red, 1},     {Tone::orange, 30},
+                                                {Tone::blue, 212},  {Tone::secondary, -1}, {Tone::accent, -1}};
+        for (const auto &[tone, hue] : tones) {
+            const QColor c = DesignSystem::color(tone, palette);
+            for (const QColor &ground : {window, base, card})
+                QVERIFY2(DesignSystem::contrastRatio(c, ground) >= 4.5,
+                         qPrintable(c.name() + QStringLiteral(" on ") + ground.name()));
+            if (hue >= 0) {
+                const int off = qAbs(c.hslHue() - hue);
+                QVERIFY2(std::min(off, 360 - off) <= 12, qPrintable(c.name()));
+            }
+        }
+        const QColor fill = DesignSystem::prominentFill(palette);
+        QVERIFY2(DesignSystem::contrastRatio(DesignSystem::prominentForeground(palette), fill) >= 4.5,
+                 qPrintable(fill.name()));
+    }
+
+    // The row keeps its widgets on one line where they fit, the right-aligned one at the
+    // right edge, and wraps them onto further lines where they do not, never overlapping.
+    void flowWrapsWhatDoesNotFit_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("all fit") << 400 << 1;
+        QTest::newRow("last wraps") << 250 << 2;
+        QTest::newRow("one a line") << 110 << 3;
+    }
+
+    void flowWrapsWhatDoesNotFit()
+    {
+        QFETCH(int, width);
+        QFETCH(int, lines);
+        QWidget row;
+        auto *flow = new FlowLayout(&row, 10, 5);
+        flow->setContentsMargins(0, 0, 0, 0);
+        QList<QWidget *> items;
+        for (int i = 0; i < 3; ++i) {
+            auto *item = new QWidget(&row);
+            item->setFixedSize(100, 20);
+            flow->addWidget(item);
+            items.append(item);
+        }
+        flow->setAlignment(items.last(), Qt::AlignRight);
+        QCOMPARE(flow->heightForWidth(width), lines * 20 + (lines - 1) * 5);
+        row.resize(width, flow->heightForWidth(width));
+        row.show();
+        flow->activate();
+        QSet<int> tops;
+        for (int i = 0; i < items.size(); ++i) {
+            QVERIFY(row.rect().contains(items[i]->geometry()));
+            tops.insert(items[i]->y());
+            for (int j = i + 1; j < items.size(); ++j)
+                QVERIFY(!items[i]->geometry().intersects(items[j]->geometry()));
+        }
+        QCOMPARE(int(tops.size()), lines);
+        QCOMPARE(items.last()->geometry().right(), width - 1);
+    }
+
+    // The set-up installs Adwaita as the fallback theme; a name it lacks shows the style's
+    // icon and makes Qt read hicolor's index while the first window is built.
+    void everyIconIsInTheFallbackTheme()
+    {
+        IconProvider::useFallbackTheme();
+        if (!QIcon::hasThemeIcon(QStringLiteral("folder")))
+            QSKIP("the Adwaita icon theme is not installed");
+        QStringList missing;
+        for (const QString &symbol : IconProvider::symbolNames()) {
+            if (!QIcon::hasThemeIcon(IconProvider::themeName(symbol)))
+                missing.append(symbol + QLatin1Char('=') + IconProvider::themeName(symbol));
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1String(", "))));
     }
 };
 

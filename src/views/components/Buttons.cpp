@@ -1,13 +1,81 @@
 #include "Buttons.h"
 
+#include "DesignSystem.h"
 #include "IconProvider.h"
 #include "Labels.h"
 
+#include <QPainter>
+#include <QPainterPath>
 #include <QPalette>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QToolButton>
 
 namespace Buttons {
+
+namespace {
+
+// Filled in the accent with its text in the accent's own text colour, painted here
+// because styles lighten and wash out a button colour they are given (Fusion draws white
+// on a pale blue). A disabled one keeps the style's plain look, so it reads as
+// unavailable; so does a segment that is not the chosen one.
+class ProminentButton final : public QPushButton
+{
+public:
+    enum class Filled { whenEnabled, whenChecked };
+
+    ProminentButton(const QIcon &icon, const QString &text, Filled filled, QWidget *parent)
+        : QPushButton(icon, text, parent)
+        , m_filled(filled)
+    {
+        // An icon drawn in the button's text colour finds the prominent foreground there.
+        QPalette own = palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            own.setColor(group, QPalette::ButtonText, DesignSystem::prominentForeground(own));
+        if (filled == Filled::whenEnabled)
+            setPalette(own);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (!isEnabled() || (m_filled == Filled::whenChecked && !isChecked())) {
+            QPushButton::paintEvent(event);
+            return;
+        }
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = DesignSystem::prominentFill(palette());
+        if (isDown())
+            fill = fill.darker(115);
+        // Over the bevel the style draws for its other buttons, so they line up.
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        QPainterPath path;
+        path.addRoundedRect(box, 3, 3);
+        painter.fillPath(path, fill);
+        if (hasFocus()) {
+            QColor ringColor = DesignSystem::prominentForeground(palette());
+            ringColor.setAlphaF(0.6f);
+            QPen ring(ringColor, 1.5);
+            painter.setPen(ring);
+            painter.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 2, 2);
+        }
+
+        // The label as the style lays it out, in the prominent foreground.
+        option.palette.setColor(QPalette::ButtonText, DesignSystem::prominentForeground(palette()));
+        option.state &= ~(QStyle::State_MouseOver | QStyle::State_HasFocus);
+        painter.drawControl(QStyle::CE_PushButtonLabel, option);
+    }
+
+private:
+    Filled m_filled;
+};
+
+} // namespace
 
 QPushButton *labeled(const QString &text, const QString &systemImage, QWidget *parent)
 {
@@ -18,14 +86,13 @@ QPushButton *labeled(const QString &text, const QString &systemImage, QWidget *p
 
 QPushButton *prominent(const QString &text, const QString &systemImage, QWidget *parent)
 {
-    QPushButton *button = labeled(text, systemImage, parent);
-    QPalette palette = button->palette();
-    // A disabled one keeps the plain look, so that it reads as unavailable.
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Button, palette.color(group, QPalette::Highlight));
-        palette.setColor(group, QPalette::ButtonText, palette.color(group, QPalette::HighlightedText));
-    }
-    button->setPalette(palette);
+    return new ProminentButton(IconProvider::icon(systemImage), text, ProminentButton::Filled::whenEnabled, parent);
+}
+
+QPushButton *segment(const QString &text, QWidget *parent)
+{
+    auto *button = new ProminentButton(QIcon(), text, ProminentButton::Filled::whenChecked, parent);
+    button->setCheckable(true);
     return button;
 }
 

@@ -2,21 +2,90 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QHash>
 #include <QPalette>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace DesignSystem {
 
 namespace {
+
+// Text in a tone keeps this much contrast against every ground it is drawn on, with a
+// little room for the grounds' own tints.
+constexpr qreal legibleContrast = 4.6;
 
 bool isDark(const QPalette &palette)
 {
     return palette.color(QPalette::Window).lightness() < 128;
 }
 
-} // namespace
+qreal channel(qreal value)
+{
+    return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+}
 
-QColor color(Tone tone, const QPalette &palette)
+qreal luminance(const QColor &c)
+{
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+QColor mixed(const QColor &over, const QColor &under, qreal opacity)
+{
+    return QColor::fromRgbF(float(over.redF() * opacity + under.redF() * (1 - opacity)),
+                            float(over.greenF() * opacity + under.greenF() * (1 - opacity)),
+                            float(over.blueF() * opacity + under.blueF() * (1 - opacity)));
+}
+
+// What the pages draw text on: the window, fields, buttons (which styles draw lifted
+// off a dark button colour), cards (the base lifted off the window), the logs list's
+// tint, and the tone's own badge tint on them.
+QList<QColor> grounds(const QPalette &palette, const QColor &tone)
+{
+    const QColor window = palette.color(QPalette::Window);
+    const QColor base = palette.color(QPalette::Base);
+    const QColor button = palette.color(QPalette::Button);
+    QList<QColor> found{window,
+                        base,
+                        button,
+                        button.lighter(100 + std::max(1, (180 - qGray(button.rgb())) / 6)),
+                        palette.color(QPalette::AlternateBase),
+                        mixed(base, window, 0.7),
+                        mixed(palette.color(QPalette::WindowText), window, 0.07)};
+    for (const QColor &under : {window, base})
+        found.append(mixed(tone, under, 0.12));
+    return found;
+}
+
+qreal worstContrast(const QColor &text, const QList<QColor> &grounds)
+{
+    qreal worst = 21;
+    for (const QColor &ground : grounds)
+        worst = std::min(worst, contrastRatio(text, ground));
+    return worst;
+}
+
+// The colour with its hue kept, deepened on a light palette or lifted on a dark one
+// until it reads against every ground.
+QColor legible(const QColor &wanted, const QPalette &palette)
+{
+    const bool dark = isDark(palette);
+    QColor c = wanted.toHsl();
+    for (int step = 0; step < 100; ++step) {
+        if (worstContrast(c, grounds(palette, c)) >= legibleContrast)
+            break;
+        const float lightness = c.lightnessF();
+        const float next = dark ? std::min(1.0f, lightness + 0.01f) : std::max(0.0f, lightness - 0.01f);
+        if (next == lightness)
+            break;
+        c.setHslF(std::max(0.0f, c.hslHueF()), c.hslSaturationF(), next);
+    }
+    return c.toRgb();
+}
+
+QColor wantedTone(Tone tone, const QPalette &palette)
 {
     const bool dark = isDark(palette);
     switch (tone) {
@@ -33,11 +102,32 @@ QColor color(Tone tone, const QPalette &palette)
     case Tone::secondary:
         break;
     }
-    // Between text and background, closer to the text: legible but quieter.
-    const QColor text = palette.color(QPalette::WindowText);
-    const QColor window = palette.color(QPalette::Window);
-    return QColor::fromRgbF(text.redF() * 0.6 + window.redF() * 0.4, text.greenF() * 0.6 + window.greenF() * 0.4,
-                            text.blueF() * 0.6 + window.blueF() * 0.4);
+    // Between text and background, closer to the text: quieter, still legible.
+    return mixed(palette.color(QPalette::WindowText), palette.color(QPalette::Window), 0.6);
+}
+
+} // namespace
+
+qreal contrastRatio(const QColor &a, const QColor &b)
+{
+    const qreal la = luminance(a);
+    const qreal lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor color(Tone tone, const QPalette &palette)
+{
+    // Delegates ask for a tone on every painted row: remember the answers per palette.
+    static QHash<QPair<qint64, QRgb>, QRgb> known;
+    const QColor wanted = wantedTone(tone, palette);
+    const QPair<qint64, QRgb> key{palette.cacheKey(), wanted.rgba()};
+    if (const auto found = known.constFind(key); found != known.cend())
+        return QColor::fromRgba(*found);
+    if (known.size() > 512)
+        known.clear();
+    const QRgb result = legible(wanted, palette).rgba();
+    known.insert(key, result);
+    return QColor::fromRgba(result);
 }
 
 QColor color(Tone tone, const QPalette &palette, qreal opacity)
@@ -45,6 +135,26 @@ QColor color(Tone tone, const QPalette &palette, qreal opacity)
     QColor c = color(tone, palette);
     c.setAlphaF(float(opacity));
     return c;
+}
+
+QColor prominentForeground(const QPalette &palette)
+{
+    return palette.color(QPalette::Active, QPalette::HighlightedText);
+}
+
+QColor prominentFill(const QPalette &palette)
+{
+    const QColor text = prominentForeground(palette);
+    const bool lightText = text.lightness() >= 128;
+    QColor fill = palette.color(QPalette::Active, QPalette::Highlight).toHsl();
+    // Room for a pressed or hovered shade of the fill.
+    constexpr qreal wanted = 5.0;
+    for (int step = 0; step < 100 && contrastRatio(text, fill) < wanted; ++step) {
+        const float lightness = fill.lightnessF();
+        fill.setHslF(std::max(0.0f, fill.hslHueF()), fill.hslSaturationF(),
+                     lightText ? std::max(0.0f, lightness - 0.01f) : std::min(1.0f, lightness + 0.01f));
+    }
+    return fill.toRgb();
 }
 
 void setForeground(QWidget *widget, Tone tone)

@@ -7,7 +7,8 @@ class QPalette;
 class QWidget;
 
 // The one place for the pages' colours, fonts and spacing. Colours are derived from the
-// palette, so a dark theme keeps them readable.
+// palette, and the tones are deepened (light) or lifted (dark) until text in them keeps
+// 4.5:1 against every ground a page draws, so any theme keeps them readable.
 namespace DesignSystem {
 
 enum class Tone { green, red, orange, blue, secondary, accent };
@@ -15,6 +16,14 @@ enum class Tone { green, red, orange, blue, secondary, accent };
 QColor color(Tone tone, const QPalette &palette);
 // The tone at an opacity, for tinted backgrounds and strokes.
 QColor color(Tone tone, const QPalette &palette, qreal opacity);
+
+// The WCAG contrast ratio of two opaque colours, 1 to 21.
+qreal contrastRatio(const QColor &a, const QColor &b);
+
+// The prominent button's fill and its text (and icon) colour in a palette: the accent,
+// deepened where the palette's own would leave its text below 4.5:1.
+QColor prominentFill(const QPalette &palette);
+QColor prominentForeground(const QPalette &palette);
 
 // Sets the widget's text colour (labels, icons drawn from the palette).
 void setForeground(QWidget *widget, Tone tone);

@@ -9,6 +9,7 @@
 #include "views/components/Bindings.h"
 #include "views/components/Buttons.h"
 #include "views/components/DesignSystem.h"
+#include "views/components/FlowLayout.h"
 #include "views/components/Labels.h"
 #include "views/components/StatusMetric.h"
 #include "views/shell/PageContext.h"
@@ -338,20 +339,25 @@ LogsView::LogsView(const PageContext &context, QWidget *parent)
     updateCopyEnabled();
 }
 
+// The tiles on the left and the filter with its actions on the right; in a window too
+// narrow for both, the actions wrap onto a line of their own.
 QWidget *LogsView::header()
 {
     auto *row = new QWidget(this);
     row->setObjectName(QStringLiteral("logsHeader"));
-    auto *layout = new QHBoxLayout(row);
+    auto *layout = new FlowLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto *state = new StatusMetric(QStringLiteral("状态"), QString(), QStringLiteral("terminal"), row);
+    auto *tiles = new QWidget(row);
+    auto *tilesLayout = new QHBoxLayout(tiles);
+    tilesLayout->setContentsMargins(0, 0, 0, 0);
+    auto *state = new StatusMetric(QStringLiteral("状态"), QString(), QStringLiteral("terminal"), tiles);
     state->setObjectName(QStringLiteral("logsStateTile"));
-    auto *exitCode = new StatusMetric(QStringLiteral("退出码"), QString(), QStringLiteral("return"), row);
+    auto *exitCode = new StatusMetric(QStringLiteral("退出码"), QString(), QStringLiteral("return"), tiles);
     exitCode->setObjectName(QStringLiteral("logsExitCodeTile"));
-    layout->addWidget(state, 0, Qt::AlignVCenter);
-    layout->addWidget(exitCode, 0, Qt::AlignVCenter);
-    layout->addStretch();
+    tilesLayout->addWidget(state, 0, Qt::AlignVCenter);
+    tilesLayout->addWidget(exitCode, 0, Qt::AlignVCenter);
+    layout->addWidget(tiles);
     ChatProcessController *controller = m_controller;
     Bindings::watch(state, controller, {&ChatProcessController::stateChanged},
                     [state, controller] { state->setValue(ProcessStateText::of(controller->state())); });
@@ -360,8 +366,12 @@ QWidget *LogsView::header()
         exitCode->setValue(code ? QString::number(*code) : QStringLiteral("-"));
     });
 
+    auto *actions = new QWidget(row);
+    actions->setObjectName(QStringLiteral("logsActions"));
+    auto *actionsLayout = new QHBoxLayout(actions);
+    actionsLayout->setContentsMargins(0, 0, 0, 0);
     // A segmented picker: one checked segment at a time.
-    auto *filter = new QWidget(row);
+    auto *filter = new QWidget(actions);
     filter->setObjectName(QStringLiteral("logsFilter"));
     auto *segments = new QHBoxLayout(filter);
     segments->setContentsMargins(0, 0, 0, 0);
@@ -369,10 +379,9 @@ QWidget *LogsView::header()
     auto *group = new QButtonGroup(filter);
     group->setExclusive(true);
     for (const FilterSegment &segment : filterSegments) {
-        auto *button = new QPushButton(QString::fromUtf8(segment.text), filter);
+        QPushButton *button = Buttons::segment(QString::fromUtf8(segment.text), filter);
         const QString value = QString::fromLatin1(segment.value);
         button->setObjectName(QStringLiteral("logsFilter_") + value);
-        button->setCheckable(true);
         button->setChecked(value == m_filtered->filter());
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         group->addButton(button);
@@ -381,16 +390,18 @@ QWidget *LogsView::header()
     }
     filter->setFixedWidth(filterWidth);
     filter->setAccessibleName(QStringLiteral("筛选"));
-    QLabel *filterLabel = Labels::plain(QStringLiteral("筛选"), row);
-    layout->addWidget(filterLabel);
-    layout->addWidget(filter);
+    QLabel *filterLabel = Labels::plain(QStringLiteral("筛选"), actions);
+    actionsLayout->addWidget(filterLabel);
+    actionsLayout->addWidget(filter);
 
-    m_copy = Buttons::labeled(QStringLiteral("复制"), QStringLiteral("doc.on.doc"), row);
+    m_copy = Buttons::labeled(QStringLiteral("复制"), QStringLiteral("doc.on.doc"), actions);
     m_copy->setObjectName(QStringLiteral("logsCopy"));
-    QPushButton *clear = Buttons::labeled(QStringLiteral("清空"), QStringLiteral("trash"), row);
+    QPushButton *clear = Buttons::labeled(QStringLiteral("清空"), QStringLiteral("trash"), actions);
     clear->setObjectName(QStringLiteral("logsClear"));
-    layout->addWidget(m_copy);
-    layout->addWidget(clear);
+    actionsLayout->addWidget(m_copy);
+    actionsLayout->addWidget(clear);
+    layout->addWidget(actions);
+    layout->setAlignment(actions, Qt::AlignRight);
     connect(m_copy, &QPushButton::clicked, this, &LogsView::copyVisible);
     // All lines go, not only the visible ones; state, exit code, error and log file stay.
     connect(clear, &QPushButton::clicked, this, [controller] { controller->clearEntries(); });

@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace DesignSystem;
 
@@ -37,7 +38,7 @@ constexpr int lineSpacing = 10;
 constexpr int groupPadding = 4;
 constexpr int listMinimumHeight = 180;
 
-enum ProfileRole { subtitleRole = Qt::UserRole + 1, passwordRole };
+enum ProfileRole { subtitleRole = Qt::UserRole + 1, passwordRole, avatarRole };
 
 bool interpreterUsable(const PythonInterpreterStatus &status)
 {
@@ -148,9 +149,12 @@ public:
 
         const QRect area = option.rect.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
         painter->save();
-        const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
+        // The avatar in the secondary colour, as the row's quiet texts.
         const int side = 16;
-        icon.paint(painter, QRect(area.left() + (iconFrame - side) / 2, area.center().y() - side / 2, side, side));
+        const qreal scale = widget ? widget->devicePixelRatioF() : 1.0;
+        QPixmap avatar = IconProvider::tinted(index.data(avatarRole).toString(), int(std::ceil(side * scale)), quiet);
+        avatar.setDevicePixelRatio(scale);
+        painter->drawPixmap(QRect(area.left() + (iconFrame - side) / 2, area.center().y() - side / 2, side, side), avatar);
 
         const QString password = index.data(passwordRole).toString();
         const QFontMetrics captionMetrics(captionFont());
@@ -332,8 +336,8 @@ private:
             item->setData(subtitleRole, subtitleOf(profile));
             item->setData(passwordRole, password);
             item->setData(Qt::AccessibleTextRole, rowWords(profile, password));
-            item->setIcon(IconProvider::icon(profile.hasIdentity ? QStringLiteral("person.crop.circle.fill")
-                                                                 : QStringLiteral("person.crop.circle.badge.questionmark")));
+            item->setData(avatarRole, profile.hasIdentity ? QStringLiteral("person.crop.circle.fill")
+                                                          : QStringLiteral("person.crop.circle.badge.questionmark"));
         }
         showSelection();
     }
