@@ -38,7 +38,10 @@
 using namespace ViewModelTesting;
 using WindowStates::actsOn;
 using WindowStates::describe;
+using WindowStates::fill;
+using WindowStates::idleConfig;
 using WindowStates::settleEvents;
+using WindowStates::vary;
 
 namespace {
 
