@@ -6,6 +6,13 @@
 #include <QFont>
 #include <QIcon>
 
+// The library's resources are registered by hand, outside any namespace: the program, the
+// screenshot tool and the tests all show the window icon.
+static void registerWindowIcon()
+{
+    Q_INIT_RESOURCE(vantorel);
+}
+
 namespace ApplicationSetup {
 
 void configure()
@@ -23,6 +30,7 @@ void configure()
     QApplication::setFont(font);
     // The bundled copy of the installed icon: asking the theme for it would read every
     // inherited theme's index at start, since the icon lives only in hicolor.
+    registerWindowIcon();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/vantorel.svg")));
 }
 

@@ -2,6 +2,9 @@
 
 // Contrast as WCAG measures it, taken from drawn pixels, and a dark appearance to draw in.
 
+#include "Appearance.h"
+#include "views/components/DesignSystem.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QHash>
@@ -15,25 +18,13 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <cmath>
 
 namespace Contrast {
-
-inline double luminance(const QColor &color)
-{
-    const auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(color.red()) + 0.7152 * channel(color.green()) + 0.0722 * channel(color.blue());
-}
 
 // 1 for equal colours, 21 for black on white.
 inline double ratio(const QColor &a, const QColor &b)
 {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return DesignSystem::contrastRatio(a, b);
 }
 
 // What an area of drawn pixels shows: the colour most of the line just around it has (the
@@ -119,31 +110,6 @@ inline QRect iconArea(const QAbstractButton *button)
                  icon.width(), icon.height());
 }
 
-// A dark palette as a Mac in its dark appearance has it.
-inline QPalette darkPalette()
-{
-    QPalette palette(QColor(0x32, 0x32, 0x32));
-    const QColor text(0xe6, 0xe6, 0xe6);
-    const QColor disabledText(0x80, 0x80, 0x80);
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Window, QColor(0x32, 0x32, 0x32));
-        palette.setColor(group, QPalette::WindowText, text);
-        palette.setColor(group, QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-        palette.setColor(group, QPalette::AlternateBase, QColor(0x2a, 0x2a, 0x2a));
-        palette.setColor(group, QPalette::Text, text);
-        palette.setColor(group, QPalette::Button, QColor(0x46, 0x46, 0x46));
-        palette.setColor(group, QPalette::ButtonText, text);
-        palette.setColor(group, QPalette::Highlight, QColor(0x0a, 0x5f, 0xc8));
-        palette.setColor(group, QPalette::HighlightedText, Qt::white);
-        palette.setColor(group, QPalette::PlaceholderText, QColor(0x98, 0x98, 0x98));
-    }
-    palette.setColor(QPalette::Disabled, QPalette::Window, QColor(0x32, 0x32, 0x32));
-    palette.setColor(QPalette::Disabled, QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, disabledText);
-    return palette;
-}
-
 // The application in the dark palette while it lives, when dark, as after the system
 // switched its appearance; the palette before comes back at its end.
 class Appearance final
@@ -154,7 +120,7 @@ public:
         , m_dark(dark)
     {
         if (m_dark)
-            QApplication::setPalette(darkPalette());
+            QApplication::setPalette(::Appearance::darkPalette());
     }
     ~Appearance()
     {

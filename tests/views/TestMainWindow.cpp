@@ -3,6 +3,7 @@
 // view model.
 
 #include "AssistiveInput.h"
+#include "Contrast.h"
 #include "RecordingWorkspace.h"
 #include "models/SidebarItem.h"
 #include "stores/ViewModelTesting.h"
@@ -86,6 +87,17 @@ class TestMainWindow final : public QObject
     Q_OBJECT
 
 private slots:
+    // The sidebar keeps the window's colour behind its rows after the appearance switches.
+    void sidebarFollowsTheAppearance()
+    {
+        ViewModelFixture vm(idleConfig());
+        RecordingWorkspace workspace;
+        MainWindow window(vm.viewModel(), workspace);
+        const Contrast::Appearance dark(true);
+        QCOMPARE(window.sidebar()->palette().color(QPalette::Base),
+                 QApplication::palette().color(QPalette::Window));
+    }
+
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void firstShowRunsTheInitialLoad()

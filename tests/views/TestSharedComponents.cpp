@@ -17,6 +17,7 @@
 #include "views/components/StatusMetric.h"
 #include "views/components/Stepper.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
@@ -35,6 +36,22 @@ class TestSharedComponents final : public QObject
     Q_OBJECT
 
 private slots:
+    // A tone given once follows the system's later switch to a dark appearance and back.
+    void foregroundFollowsTheAppearance()
+    {
+        QLabel label(QStringLiteral("可用: Python 3.11.6"));
+        DesignSystem::setForeground(&label, DesignSystem::Tone::green);
+        DesignSystem::setForeground(&label, DesignSystem::Tone::orange); // one follower still
+        const QColor light = label.palette().color(QPalette::WindowText);
+        {
+            const Contrast::Appearance dark(true);
+            const QColor drawn = label.palette().color(QPalette::WindowText);
+            QCOMPARE(drawn, DesignSystem::color(DesignSystem::Tone::orange, QApplication::palette()));
+            QVERIFY(drawn != light);
+        }
+        QCOMPARE(label.palette().color(QPalette::WindowText), light);
+    }
+
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void badgeStyle_data()

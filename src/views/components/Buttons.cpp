@@ -4,6 +4,7 @@
 #include "IconProvider.h"
 #include "Labels.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -30,11 +31,15 @@ public:
         , m_filled(filled)
     {
         // An icon drawn in the button's text colour finds the prominent foreground there.
-        QPalette own = palette();
-        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-            own.setColor(group, QPalette::ButtonText, DesignSystem::prominentForeground(own));
-        if (filled == Filled::whenEnabled)
-            setPalette(own);
+        if (filled == Filled::whenEnabled) {
+            DesignSystem::followPalette(this, [this] {
+                QPalette own = palette();
+                const QColor foreground = DesignSystem::prominentForeground(QApplication::palette());
+                for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+                    own.setColor(group, QPalette::ButtonText, foreground);
+                setPalette(own);
+            });
+        }
     }
 
 protected:

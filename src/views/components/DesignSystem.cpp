@@ -1,9 +1,12 @@
 #include "DesignSystem.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QHash>
 #include <QPalette>
+#include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <algorithm>
@@ -157,14 +160,105 @@ QColor prominentFill(const QPalette &palette)
     return fill.toRgb();
 }
 
-void setForeground(QWidget *widget, Tone tone)
+namespace {
+
+class PaletteFollower;
+
+// The application object hears of every change of its palette; a widget hears of one only
+// when its own colours change, which a colour set on it hides.
+class PaletteWatch final : public QObject
 {
+public:
+    static PaletteWatch *instance(bool create)
+    {
+        static QPointer<PaletteWatch> watch;
+        if (!watch && create && qApp)
+            watch = new PaletteWatch;
+        return watch;
+    }
+
+    void add(PaletteFollower *follower) { m_followers.insert(follower); }
+    void remove(PaletteFollower *follower) { m_followers.remove(follower); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    PaletteWatch()
+        : QObject(qApp)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    QSet<PaletteFollower *> m_followers;
+};
+
+// Lives as the widget's child, so it goes with the widget.
+class PaletteFollower final : public QObject
+{
+public:
+    PaletteFollower(QWidget *widget, std::function<void()> apply)
+        : QObject(widget)
+        , m_apply(std::move(apply))
+    {
+        if (PaletteWatch *watch = PaletteWatch::instance(true))
+            watch->add(this);
+    }
+    ~PaletteFollower() override
+    {
+        if (PaletteWatch *watch = PaletteWatch::instance(false))
+            watch->remove(this);
+    }
+
+    void apply() { m_apply(); }
+
+private:
+    std::function<void()> m_apply;
+};
+
+bool PaletteWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {
+        // An apply may make or end followers.
+        const QSet<PaletteFollower *> followers = m_followers;
+        for (PaletteFollower *follower : followers) {
+            if (m_followers.contains(follower))
+                follower->apply();
+        }
+    }
+    return false;
+}
+
+constexpr const char *toneProperty = "DesignSystem.foregroundTone";
+
+void applyForeground(QWidget *widget)
+{
+    const auto tone = Tone(widget->property(toneProperty).toInt());
     QPalette palette = widget->palette();
     const QColor c = color(tone, QApplication::palette());
     palette.setColor(QPalette::WindowText, c);
     palette.setColor(QPalette::Text, c);
     palette.setColor(QPalette::ButtonText, c);
     widget->setPalette(palette);
+}
+
+} // namespace
+
+void followPalette(QWidget *widget, std::function<void()> apply)
+{
+    apply();
+    new PaletteFollower(widget, std::move(apply));
+}
+
+void setForeground(QWidget *widget, Tone tone)
+{
+    // One follower a widget, however often its tone changes.
+    const bool following = widget->property(toneProperty).isValid();
+    widget->setProperty(toneProperty, int(tone));
+    if (following)
+        applyForeground(widget);
+    else
+        followPalette(widget, [widget] { applyForeground(widget); });
 }
 
 QFont headlineFont()

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFont>
 
+#include <functional>
+
 class QPalette;
 class QWidget;
 
@@ -25,8 +27,14 @@ qreal contrastRatio(const QColor &a, const QColor &b);
 QColor prominentFill(const QPalette &palette);
 QColor prominentForeground(const QPalette &palette);
 
-// Sets the widget's text colour (labels, icons drawn from the palette).
+// Sets the widget's text colour (labels, icons drawn from the palette), and sets it again
+// whenever the application's palette changes.
 void setForeground(QWidget *widget, Tone tone);
+
+// Runs apply now and again after every change of the application's palette, for as long as
+// widget lives: a Mac switches between its light and dark appearance while the program runs,
+// and a colour a widget was given once would stay that of the old appearance.
+void followPalette(QWidget *widget, std::function<void()> apply);
 
 QFont headlineFont();
 QFont captionFont();

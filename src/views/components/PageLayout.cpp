@@ -2,6 +2,7 @@
 
 #include "DesignSystem.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -48,9 +49,12 @@ QWidget *divider(QWidget *parent)
     line->setFrameShape(QFrame::NoFrame);
     line->setFixedHeight(1);
     line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, DesignSystem::color(DesignSystem::Tone::secondary, palette, 0.22));
-    line->setPalette(palette);
+    DesignSystem::followPalette(line, [line] {
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::Window,
+                         DesignSystem::color(DesignSystem::Tone::secondary, QApplication::palette(), 0.22));
+        line->setPalette(palette);
+    });
     return line;
 }
 

@@ -5,6 +5,7 @@
 #include "PageRoutes.h"
 #include "ShellActions.h"
 #include "stores/LauncherViewModel.h"
+#include "views/components/DesignSystem.h"
 #include "views/components/IconProvider.h"
 
 #include <QAction>
@@ -184,9 +185,11 @@ void MainWindow::buildSplitView()
         auto *row = new QListWidgetItem(icon, SidebarItems::title(item), m_sidebar);
         row->setData(Qt::UserRole, SidebarItems::rawValue(item));
     }
-    QPalette sidebarPalette = m_sidebar->palette();
-    sidebarPalette.setColor(QPalette::Base, sidebarPalette.color(QPalette::Window));
-    m_sidebar->setPalette(sidebarPalette);
+    DesignSystem::followPalette(m_sidebar, [sidebar = m_sidebar] {
+        QPalette sidebarPalette = sidebar->palette();
+        sidebarPalette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Window));
+        sidebar->setPalette(sidebarPalette);
+    });
     m_sidebar->setMinimumWidth(170);
 
     // The page follows the selection however it changes: a click, a key, or an assistive
