@@ -87,18 +87,30 @@ class TestMainWindow final : public QObject
     Q_OBJECT
 
 private slots:
-    // The sidebar keeps the window's colour behind its rows after the appearance switches.
-    void sidebarFollowsTheAppearance()
+    // The sidebar keeps the window's colour behind its rows after the appearance switches,
+    // and the selected row's text reads on its highlight, in both appearances.
+    void listsFollowTheAppearance_data() { Contrast::appearanceRows(); }
+
+    void listsFollowTheAppearance()
     {
+        QFETCH(bool, dark);
         ViewModelFixture vm(idleConfig());
         RecordingWorkspace workspace;
-        MainWindow window(vm.viewModel(), workspace);
-        const Contrast::Appearance dark(true);
+        MainWindow window(vm.viewModel(), workspace, QStringLiteral("profiles"));
+        const Contrast::Appearance appearance(dark);
         QCOMPARE(window.sidebar()->palette().color(QPalette::Base),
                  QApplication::palette().color(QPalette::Window));
+        auto *profiles = window.currentScreen()->findChild<QListWidget *>(QStringLiteral("profileList"));
+        QVERIFY(profiles);
+        for (QWidget *list : {static_cast<QWidget *>(window.sidebar()), static_cast<QWidget *>(profiles)}) {
+            for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+                const QPalette palette = list->palette();
+                const double ratio = Contrast::ratio(palette.color(group, QPalette::HighlightedText),
+                                                     palette.color(group, QPalette::Highlight));
+                QVERIFY2(ratio >= 4.5, qPrintable(list->objectName() + u' ' + QString::number(ratio)));
+            }
+        }
     }
-
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void firstShowRunsTheInitialLoad()
     {

@@ -250,6 +250,20 @@ void followPalette(QWidget *widget, std::function<void()> apply)
     new PaletteFollower(widget, std::move(apply));
 }
 
+void setLegibleSelection(QWidget *list)
+{
+    followPalette(list, [list] {
+        QPalette palette = list->palette();
+        const QColor fill = prominentFill(QApplication::palette());
+        const QColor text = prominentForeground(QApplication::palette());
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(group, QPalette::Highlight, fill);
+            palette.setColor(group, QPalette::HighlightedText, text);
+        }
+        list->setPalette(palette);
+    });
+}
+
 void setForeground(QWidget *widget, Tone tone)
 {
     // One follower a widget, however often its tone changes.

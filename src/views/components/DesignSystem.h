@@ -36,6 +36,10 @@ void setForeground(QWidget *widget, Tone tone);
 // and a colour a widget was given once would stay that of the old appearance.
 void followPalette(QWidget *widget, std::function<void()> apply);
 
+// A list's selected rows in the deep accent prominent buttons have, so that their text
+// reads (a pale selection colour gives white text about 3:1).
+void setLegibleSelection(QWidget *list);
+
 QFont headlineFont();
 QFont captionFont();
 QFont monospacedFont();

@@ -190,6 +190,7 @@ void MainWindow::buildSplitView()
         sidebarPalette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Window));
         sidebar->setPalette(sidebarPalette);
     });
+    DesignSystem::setLegibleSelection(m_sidebar);
     m_sidebar->setMinimumWidth(170);
 
     // The page follows the selection however it changes: a click, a key, or an assistive

@@ -312,6 +312,7 @@ private:
         m_list->setSelectionMode(QAbstractItemView::SingleSelection);
         m_list->setMinimumHeight(listMinimumHeight);
         m_list->setItemDelegate(new ProfileRowDelegate(m_list));
+        setLegibleSelection(m_list);
         m_list->setUniformItemSizes(true);
         stack->addWidget(m_list);
 
