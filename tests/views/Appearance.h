@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTest>
 
 namespace Appearance {
 
@@ -49,6 +50,39 @@ inline void use(bool dark)
     if (QApplication::style()->name().compare(u"fusion", Qt::CaseInsensitive) != 0)
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+}
+
+// The application in the dark palette while it lives, when dark, as after the system
+// switched its appearance; the palette before comes back at its end.
+class Switch final
+{
+public:
+    explicit Switch(bool dark)
+        : m_before(QApplication::palette())
+        , m_dark(dark)
+    {
+        if (m_dark)
+            QApplication::setPalette(darkPalette());
+    }
+    ~Switch()
+    {
+        if (m_dark)
+            QApplication::setPalette(m_before);
+    }
+    Switch(const Switch &) = delete;
+    Switch &operator=(const Switch &) = delete;
+
+private:
+    QPalette m_before;
+    bool m_dark;
+};
+
+// A test's two rows, light and dark, in a column "dark".
+inline void rows()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
 }
 
 } // namespace Appearance

@@ -1,8 +1,7 @@
 #pragma once
 
-// Contrast as WCAG measures it, taken from drawn pixels, and a dark appearance to draw in.
+// Contrast as WCAG measures it, taken from drawn pixels.
 
-#include "Appearance.h"
 #include "views/components/DesignSystem.h"
 
 #include <QApplication>
@@ -108,39 +107,6 @@ inline QRect iconArea(const QAbstractButton *button)
     const int label = icon.width() + 4 + button->fontMetrics().horizontalAdvance(button->text());
     return QRect(contents.x() + (contents.width() - label) / 2, contents.y() + (contents.height() - icon.height()) / 2,
                  icon.width(), icon.height());
-}
-
-// The application in the dark palette while it lives, when dark, as after the system
-// switched its appearance; the palette before comes back at its end.
-class Appearance final
-{
-public:
-    explicit Appearance(bool dark)
-        : m_before(QApplication::palette())
-        , m_dark(dark)
-    {
-        if (m_dark)
-            QApplication::setPalette(::Appearance::darkPalette());
-    }
-    ~Appearance()
-    {
-        if (m_dark)
-            QApplication::setPalette(m_before);
-    }
-    Appearance(const Appearance &) = delete;
-    Appearance &operator=(const Appearance &) = delete;
-
-private:
-    QPalette m_before;
-    bool m_dark;
-};
-
-// A test's two rows, light and dark, in a column "dark".
-inline void appearanceRows()
-{
-    QTest::addColumn<bool>("dark");
-    QTest::newRow("light") << false;
-    QTest::newRow("dark") << true;
 }
 
 // Where a clearly drawn pixel (alpha at least half) is not the colour; empty when all

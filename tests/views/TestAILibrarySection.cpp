@@ -2,6 +2,7 @@
 // the placeholders, the first hits, and what its buttons and field start.
 
 #include "AIPageRig.h"
+#include "Appearance.h"
 #include "Contrast.h"
 
 #include "views/ai/AIClippedLabel.h"
@@ -120,7 +121,7 @@ private slots:
 
     // A record's open-file button reads against its row in both palettes, also one that
     // turned dark after the page was built, and looks unavailable when disabled.
-    void openButtonReadsAndShowsItsState_data() { Contrast::appearanceRows(); }
+    void openButtonReadsAndShowsItsState_data() { Appearance::rows(); }
 
     void openButtonReadsAndShowsItsState()
     {
@@ -130,7 +131,7 @@ private slots:
         rig.show();
         rig.settle();
         rig.vm().setAiDocumentSources({record(QStringLiteral("indexed")), record(QStringLiteral("deleted_local"))});
-        const Contrast::Appearance appearance(dark);
+        const Appearance::Switch appearance(dark);
         QCoreApplication::processEvents();
         QToolButton *enabled = nullptr;
         QToolButton *disabled = nullptr;

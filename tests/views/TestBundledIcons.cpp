@@ -2,6 +2,7 @@
 // bundled theme draws every symbol, in the palette's colours, and gives every sidebar page
 // an icon of its own.
 
+#include "Appearance.h"
 #include "Contrast.h"
 #include "models/SidebarItem.h"
 #include "views/components/IconProvider.h"
@@ -64,7 +65,7 @@ private slots:
             const QString off = Contrast::offColour(drawn(icon), QApplication::palette().color(QPalette::WindowText));
             QVERIFY2(off.isEmpty(), qPrintable(symbol + QLatin1String(": ") + off));
         }
-        const Contrast::Appearance dark(true);
+        const Appearance::Switch dark(true);
         const QPalette palette = QApplication::palette();
         for (const auto &[symbol, icon] : icons) {
             QString off = Contrast::offColour(drawn(icon), palette.color(QPalette::WindowText));

@@ -2,6 +2,7 @@
 // use, the summary, the interpreter chooser, the confirmation before the set-up, the work
 // it starts when shown and the three result lists.
 
+#include "Appearance.h"
 #include "Contrast.h"
 #include "SetupPageTesting.h"
 #include "views/components/DesignSystem.h"
@@ -234,7 +235,7 @@ private slots:
 
     // The finishing button's check is drawn in the button's text colour and reads on it in
     // both palettes, also one that turned dark after the page was built.
-    void finishIconIsInTheButtonsTextColour_data() { Contrast::appearanceRows(); }
+    void finishIconIsInTheButtonsTextColour_data() { Appearance::rows(); }
 
     void finishIconIsInTheButtonsTextColour()
     {
@@ -243,7 +244,7 @@ private slots:
         ViewModelFixture vm(config);
         Page page(vm, false);
         vm->setBootstrapResult(result({}, {}, QStringLiteral("done")));
-        const Contrast::Appearance appearance(dark);
+        const Appearance::Switch appearance(dark);
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
         QPushButton *finish = button(page, "finishButton");
         QVERIFY(finish->isEnabled());

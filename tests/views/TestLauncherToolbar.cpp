@@ -1,6 +1,7 @@
 // The toolbar's texts and enabled states follow the controller's state, the resolving
 // flag and the interpreter checks.
 
+#include "Appearance.h"
 #include "Contrast.h"
 #include "RecordingWorkspace.h"
 #include "services/ChatProcessController.h"
@@ -66,14 +67,14 @@ private slots:
 
     // Start reads against the toolbar in both palettes, also one that turned dark after the
     // toolbar was built, and looks unavailable when disabled.
-    void startIconShowsItsState_data() { Contrast::appearanceRows(); }
+    void startIconShowsItsState_data() { Appearance::rows(); }
 
     void startIconShowsItsState()
     {
         QFETCH(bool, dark);
         ViewModelFixture vm(projectConfig());
         LauncherToolbar toolbar(vm.viewModel());
-        const Contrast::Appearance appearance(dark);
+        const Appearance::Switch appearance(dark);
         toolbar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&toolbar));
         auto *start = qobject_cast<QToolButton *>(toolbar.widgetForAction(toolbar.startAction()));

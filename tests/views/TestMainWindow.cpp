@@ -3,6 +3,7 @@
 // view model.
 
 #include "AssistiveInput.h"
+#include "Appearance.h"
 #include "Contrast.h"
 #include "RecordingWorkspace.h"
 #include "models/SidebarItem.h"
@@ -89,7 +90,7 @@ class TestMainWindow final : public QObject
 private slots:
     // The sidebar keeps the window's colour behind its rows after the appearance switches,
     // and the selected row's text reads on its highlight, in both appearances.
-    void listsFollowTheAppearance_data() { Contrast::appearanceRows(); }
+    void listsFollowTheAppearance_data() { Appearance::rows(); }
 
     void listsFollowTheAppearance()
     {
@@ -97,7 +98,7 @@ private slots:
         ViewModelFixture vm(idleConfig());
         RecordingWorkspace workspace;
         MainWindow window(vm.viewModel(), workspace, QStringLiteral("profiles"));
-        const Contrast::Appearance appearance(dark);
+        const Appearance::Switch appearance(dark);
         QCOMPARE(window.sidebar()->palette().color(QPalette::Base),
                  QApplication::palette().color(QPalette::Window));
         auto *profiles = window.currentScreen()->findChild<QListWidget *>(QStringLiteral("profileList"));

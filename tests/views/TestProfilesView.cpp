@@ -3,6 +3,7 @@
 // login and create sections.
 
 #include "AssistiveInput.h"
+#include "Appearance.h"
 #include "Contrast.h"
 #include "PageTesting.h"
 #include "RecordingWorkspace.h"
@@ -320,7 +321,7 @@ private slots:
 
     // The checks before the usable interpreter and the unlocked notice are green and read
     // against the page in both palettes, also one that turned dark after it was built.
-    void checksAreGreenInBothPalettes_data() { Contrast::appearanceRows(); }
+    void checksAreGreenInBothPalettes_data() { Appearance::rows(); }
 
     void checksAreGreenInBothPalettes()
     {
@@ -329,7 +330,7 @@ private slots:
         page.viewModel().setPythonStatus(checked(true, true, QStringLiteral("可用: Python 3.11.6")));
         page.viewModel().setSelectedProfile(profile("ada", "Ada", "u-ada"));
         page.viewModel().setLaunchTicket(QStringLiteral("tk-1"));
-        const Contrast::Appearance appearance(dark);
+        const Appearance::Switch appearance(dark);
         page.page().show();
         QVERIFY(QTest::qWaitForWindowExposed(&page.page()));
         for (const char *name : {"pythonStatusIcon", "unlockedIcon"}) {

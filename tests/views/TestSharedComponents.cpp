@@ -4,6 +4,7 @@
 // tones that read on any palette's grounds, and the row of widgets that wraps.
 
 #include "AssistiveInput.h"
+#include "Appearance.h"
 #include "Contrast.h"
 #include "PageTesting.h"
 #include "stores/ViewModelTesting.h"
@@ -44,7 +45,7 @@ private slots:
         DesignSystem::setForeground(&label, DesignSystem::Tone::orange); // one follower still
         const QColor light = label.palette().color(QPalette::WindowText);
         {
-            const Contrast::Appearance dark(true);
+            const Appearance::Switch dark(true);
             const QColor drawn = label.palette().color(QPalette::WindowText);
             QCOMPARE(drawn, DesignSystem::color(DesignSystem::Tone::orange, QApplication::palette()));
             QVERIFY(drawn != light);

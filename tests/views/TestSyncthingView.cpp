@@ -1,6 +1,7 @@
 // The Syncthing page over the real view model: the key field and its eye toggle, the
 // API Key row, the time-out label, the state badge and which status each row follows.
 
+#include "Appearance.h"
 #include "Contrast.h"
 #include "NetworkPageRig.h"
 #include "PageTesting.h"
@@ -58,14 +59,14 @@ private slots:
 
     // The eye reads against the page in both palettes, also one that turned dark after the
     // page was built, shown and hidden alike.
-    void keyToggleIconReadsInBothPalettes_data() { Contrast::appearanceRows(); }
+    void keyToggleIconReadsInBothPalettes_data() { Appearance::rows(); }
 
     void keyToggleIconReadsInBothPalettes()
     {
         QFETCH(bool, dark);
         NetworkPageRig rig;
         auto page = rig.open<SyncthingView>();
-        const Contrast::Appearance appearance(dark);
+        const Appearance::Switch appearance(dark);
         QVERIFY(showAt(page.get(), QSize(900, 760)));
         auto *eye = control<QToolButton>(page.get(), QStringLiteral("showAPIKeyButton"));
         QVERIFY(eye);

@@ -1,15 +1,9 @@
 #pragma once
 
-#include "views/components/DesignSystem.h"
+#include "views/components/StatusIcon.h"
 
-#include <QLabel>
-#include <QString>
-
-#include <optional>
-
-// A small icon in a column of fixed width, drawn in one tone as a template image would be,
-// or in the palette's text colour.
-class AIStatusIcon final : public QLabel
+// A 16-pixel status icon in a column 20 pixels wide, named by its symbol for screen readers.
+class AIStatusIcon final : public StatusIcon
 {
     Q_OBJECT
 
@@ -19,15 +13,4 @@ public:
     void setSymbol(const QString &systemImage, DesignSystem::Tone tone);
     // The icon in the palette's text colour.
     void setSymbol(const QString &systemImage);
-    QString systemImage() const { return m_systemImage; }
-    DesignSystem::Tone tone() const { return m_tone.value_or(DesignSystem::Tone::secondary); }
-
-protected:
-    void changeEvent(QEvent *event) override;
-
-private:
-    void redraw();
-
-    QString m_systemImage;
-    std::optional<DesignSystem::Tone> m_tone;
 };

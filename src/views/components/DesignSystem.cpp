@@ -70,22 +70,28 @@ qreal worstContrast(const QColor &text, const QList<QColor> &grounds)
     return worst;
 }
 
-// The colour with its hue kept, deepened on a light palette or lifted on a dark one
-// until it reads against every ground.
-QColor legible(const QColor &wanted, const QPalette &palette)
+// The colour with its hue kept, its lightness moved a step at a time (up when lighter,
+// else down) until reads says it reads or it can move no further.
+template <typename Reads>
+QColor steppedUntil(const QColor &start, bool lighter, Reads reads)
 {
-    const bool dark = isDark(palette);
-    QColor c = wanted.toHsl();
-    for (int step = 0; step < 100; ++step) {
-        if (worstContrast(c, grounds(palette, c)) >= legibleContrast)
-            break;
+    QColor c = start.toHsl();
+    for (int step = 0; step < 100 && !reads(c); ++step) {
         const float lightness = c.lightnessF();
-        const float next = dark ? std::min(1.0f, lightness + 0.01f) : std::max(0.0f, lightness - 0.01f);
+        const float next = lighter ? std::min(1.0f, lightness + 0.01f) : std::max(0.0f, lightness - 0.01f);
         if (next == lightness)
             break;
         c.setHslF(std::max(0.0f, c.hslHueF()), c.hslSaturationF(), next);
     }
     return c.toRgb();
+}
+
+// Deepened on a light palette or lifted on a dark one until it reads against every ground.
+QColor legible(const QColor &wanted, const QPalette &palette)
+{
+    return steppedUntil(wanted, isDark(palette), [&palette](const QColor &c) {
+        return worstContrast(c, grounds(palette, c)) >= legibleContrast;
+    });
 }
 
 QColor wantedTone(Tone tone, const QPalette &palette)
@@ -148,16 +154,10 @@ QColor prominentForeground(const QPalette &palette)
 QColor prominentFill(const QPalette &palette)
 {
     const QColor text = prominentForeground(palette);
-    const bool lightText = text.lightness() >= 128;
-    QColor fill = palette.color(QPalette::Active, QPalette::Highlight).toHsl();
     // Room for a pressed or hovered shade of the fill.
     constexpr qreal wanted = 5.0;
-    for (int step = 0; step < 100 && contrastRatio(text, fill) < wanted; ++step) {
-        const float lightness = fill.lightnessF();
-        fill.setHslF(std::max(0.0f, fill.hslHueF()), fill.hslSaturationF(),
-                     lightText ? std::max(0.0f, lightness - 0.01f) : std::min(1.0f, lightness + 0.01f));
-    }
-    return fill.toRgb();
+    return steppedUntil(palette.color(QPalette::Active, QPalette::Highlight), text.lightness() < 128,
+                        [&text](const QColor &fill) { return contrastRatio(text, fill) >= wanted; });
 }
 
 namespace {

@@ -19,18 +19,17 @@ StatusIcon::StatusIcon(int width, int side, QWidget *parent)
 
 void StatusIcon::set(const QString &systemImage, DesignSystem::Tone tone)
 {
-    if (systemImage == m_systemImage && tone == m_tone && !m_inTextColour && !pixmap().isNull())
+    if (systemImage == m_systemImage && m_tone == tone && !pixmap().isNull())
         return;
     m_systemImage = systemImage;
     m_tone = tone;
-    m_inTextColour = false;
     redraw();
 }
 
 void StatusIcon::set(const QString &systemImage)
 {
     m_systemImage = systemImage;
-    m_inTextColour = true;
+    m_tone.reset();
     redraw();
 }
 
@@ -44,8 +43,7 @@ void StatusIcon::changeEvent(QEvent *event)
 
 void StatusIcon::redraw()
 {
-    const QColor color =
-        m_inTextColour ? palette().color(foregroundRole()) : DesignSystem::color(m_tone, palette());
+    const QColor color = m_tone ? DesignSystem::color(*m_tone, palette()) : palette().color(foregroundRole());
     // Drawn at the screen's pixel density, so that it stays sharp at 2x.
     const qreal ratio = devicePixelRatioF();
     QPixmap image = IconProvider::tinted(m_systemImage, qRound(m_side * ratio), color);

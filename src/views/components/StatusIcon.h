@@ -5,9 +5,11 @@
 #include <QLabel>
 #include <QString>
 
+#include <optional>
+
 // A symbol drawn in one tone, as a template image is: a row's status icon in a column of
 // fixed width so that the rows' texts line up, or a quiet icon of a given size.
-class StatusIcon final : public QLabel
+class StatusIcon : public QLabel
 {
     Q_OBJECT
 
@@ -20,8 +22,7 @@ public:
     // The symbol in the palette's text colour, for an icon whose page names no tone.
     void set(const QString &systemImage);
     QString systemImage() const { return m_systemImage; }
-    DesignSystem::Tone tone() const { return m_tone; }
-    bool inTextColour() const { return m_inTextColour; }
+    DesignSystem::Tone tone() const { return m_tone.value_or(DesignSystem::Tone::secondary); }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -31,6 +32,5 @@ private:
 
     int m_side;
     QString m_systemImage;
-    DesignSystem::Tone m_tone = DesignSystem::Tone::secondary;
-    bool m_inTextColour = false;
+    std::optional<DesignSystem::Tone> m_tone; // none: the palette's text colour
 };
