@@ -19,6 +19,10 @@ QColor color(Tone tone, const QPalette &palette);
 // The tone at an opacity, for tinted backgrounds and strokes.
 QColor color(Tone tone, const QPalette &palette, qreal opacity);
 
+// The keyboard focus ring: the accent, deepened or lifted until it keeps 3:1 against
+// every ground a control stands on.
+QColor focusColor(const QPalette &palette);
+
 // The WCAG contrast ratio of two opaque colours, 1 to 21.
 qreal contrastRatio(const QColor &a, const QColor &b);
 

@@ -6,6 +6,7 @@
 #include "ShellActions.h"
 #include "stores/LauncherViewModel.h"
 #include "views/components/DesignSystem.h"
+#include "views/components/FocusRing.h"
 #include "views/components/IconProvider.h"
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QKeySequence>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPainter>
 #include <QMessageBox>
 #include <QScopedValueRollback>
 #include <QShowEvent>
@@ -27,17 +29,36 @@ namespace {
 const auto applicationTitle = QStringLiteral("Vantorel 工作台");
 
 // Rows of one height with their titles in one column, whatever sizes the theme has of
-// each icon.
+// each icon. The shown page's row is filled in the accent and ringed while the list has
+// the focus, and quietly grey while the focus is elsewhere, as a Mac's sidebar.
 class SidebarDelegate final : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if ((option.state & QStyle::State_Selected) && hasFocus(option))
+            FocusRing::paint(*painter, QRectF(option.rect).adjusted(1, 0, -1, 0), option.palette, 6);
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
         option->decorationSize = QSize(18, 18);
+        if (hasFocus(*option))
+            return;
+        const QColor window = option->palette.color(QPalette::Window);
+        QColor quiet = DesignSystem::color(DesignSystem::Tone::secondary, option->palette);
+        quiet = QColor::fromRgbF(float(quiet.redF() * 0.25 + window.redF() * 0.75),
+                                 float(quiet.greenF() * 0.25 + window.greenF() * 0.75),
+                                 float(quiet.blueF() * 0.25 + window.blueF() * 0.75));
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            option->palette.setColor(group, QPalette::Highlight, quiet);
+            option->palette.setColor(group, QPalette::HighlightedText, option->palette.color(group, QPalette::Text));
+        }
     }
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -45,6 +66,12 @@ protected:
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         size.setHeight(std::max(size.height(), 28));
         return size;
+    }
+
+private:
+    static bool hasFocus(const QStyleOptionViewItem &option)
+    {
+        return option.widget && option.widget->hasFocus();
     }
 };
 
@@ -87,6 +114,7 @@ MainWindow::MainWindow(LauncherViewModel &viewModel, Workspace &workspace, const
 
     buildSplitView();
     buildMenu();
+    FocusRing::install(this);
     connect(&m_viewModel, &LauncherViewModel::shouldShowOnboardingChanged, this, &MainWindow::updateScreen);
     updateScreen();
 }
@@ -178,6 +206,7 @@ void MainWindow::buildSplitView()
     m_sidebar->setAccessibleName(QStringLiteral("页面"));
     m_sidebar->setIconSize(QSize(18, 18));
     m_sidebar->setItemDelegate(new SidebarDelegate(m_sidebar));
+    FocusRing::setDrawnByControl(m_sidebar);
     m_sidebar->setFrameShape(QFrame::NoFrame);
     m_sidebar->setSelectionMode(QAbstractItemView::SingleSelection);
     for (SidebarItem item : SidebarItems::allCases()) {
