@@ -1,5 +1,6 @@
 #include "DesignSystem.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
@@ -83,8 +84,8 @@ QList<QColor> drawnButtonFills(const QPalette &palette)
     return found;
 }
 
-// What the pages draw text on: the window, fields, buttons as the style draws them,
-// cards (the base lifted off the window) and the logs list's tint.
+// What the pages draw text on besides buttons: the window, fields, cards (the base lifted
+// off the window) and the logs list's tint.
 QList<QColor> surfaces(const QPalette &palette)
 {
     const QColor window = palette.color(QPalette::Window);
@@ -95,7 +96,6 @@ QList<QColor> surfaces(const QPalette &palette)
                         palette.color(QPalette::AlternateBase),
                         mixed(base, window, 0.7),
                         mixed(palette.color(QPalette::WindowText), window, 0.07)};
-    found.append(drawnButtonFills(palette));
     return found;
 }
 
@@ -133,11 +133,32 @@ QColor steppedUntil(const QColor &start, bool lighter, Reads reads)
 }
 
 // Deepened on a light palette or lifted on a dark one until it reads against every ground.
+// Buttons included where any colour of the hue reads on them; a style that draws its
+// buttons too near the text colour for that gets its tone buttons a deeper ground
+// (buttonUnder).
 QColor legible(const QColor &wanted, const QPalette &palette)
 {
-    const QList<QColor> drawn = surfaces(palette);
-    return steppedUntil(wanted, isDark(palette), [&palette, &drawn](const QColor &c) {
-        return worstContrast(c, grounds(palette, drawn, c)) >= legibleContrast;
+    const QList<QColor> flat = surfaces(palette);
+    const QList<QColor> withButtons = flat + drawnButtonFills(palette);
+    const auto readsOn = [&palette](const QList<QColor> &under) {
+        return [&palette, &under](const QColor &c) {
+            return worstContrast(c, grounds(palette, under, c)) >= legibleContrast;
+        };
+    };
+    const QColor onButtons = steppedUntil(wanted, isDark(palette), readsOn(withButtons));
+    if (readsOn(withButtons)(onButtons))
+        return onButtons;
+    return steppedUntil(wanted, isDark(palette), readsOn(flat));
+}
+
+// The button colour from which the style draws a button that keeps text in this colour
+// legible over its whole gradient: the palette's own wherever it can.
+QColor buttonUnder(const QColor &text, const QPalette &palette)
+{
+    QPalette trial = palette;
+    return steppedUntil(palette.color(QPalette::Button), text.lightness() < 128, [&trial, &text](const QColor &b) {
+        trial.setColor(QPalette::Button, b);
+        return worstContrast(text, drawnButtonFills(trial)) >= legibleContrast;
     });
 }
 
@@ -195,7 +216,7 @@ QColor focusColor(const QPalette &palette)
         known.clear();
     // A little above 3:1, for the ring's anti-aliased edge.
     constexpr qreal wanted = 3.3;
-    const QList<QColor> drawn = surfaces(palette);
+    const QList<QColor> drawn = surfaces(palette) + drawnButtonFills(palette);
     const QColor ring = steppedUntil(palette.color(QPalette::Active, QPalette::Highlight), isDark(palette),
                                      [&drawn](const QColor &c) { return worstContrast(c, drawn) >= wanted; });
     known.insert(palette.cacheKey(), ring.rgb());
@@ -302,6 +323,11 @@ void applyForeground(QWidget *widget)
     palette.setColor(QPalette::WindowText, c);
     palette.setColor(QPalette::Text, c);
     palette.setColor(QPalette::ButtonText, c);
+    if (qobject_cast<QAbstractButton *>(widget)) {
+        const QColor button = buttonUnder(c, QApplication::palette());
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(group, QPalette::Button, button);
+    }
     widget->setPalette(palette);
 }
 

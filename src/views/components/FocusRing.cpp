@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -58,7 +59,26 @@ bool wantsRing(const QWidget *widget)
     return showsFocusOnClick(widget) || widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
 }
 
-// Drawn over the focused control's siblings, just around it, and blind to the mouse.
+// Where a ring around a control has room: the nearest ancestor that holds the control
+// with the ring's width around it, or the content of the scroll area it scrolls in.
+QWidget *hostFor(QWidget *target, int margin)
+{
+    QWidget *host = target->parentWidget();
+    while (host->parentWidget()) {
+        const QRect box(target->mapTo(host, QPoint(0, 0)), target->size());
+        if (host->rect().contains(box.adjusted(-margin, -margin, margin, margin)))
+            break;
+        auto *area = qobject_cast<QAbstractScrollArea *>(host->parentWidget() ? host->parentWidget()->parentWidget() : nullptr);
+        if (area && area->viewport() == host->parentWidget())
+            break;
+        if (host->isWindow())
+            break;
+        host = host->parentWidget();
+    }
+    return host;
+}
+
+// Drawn over the focused control's neighbours, just around it, and blind to the mouse.
 class Ring final : public QWidget
 {
 public:
@@ -74,39 +94,43 @@ public:
 
     void follow(QWidget *target)
     {
-        if (m_target == target)
-            return place();
-        if (m_target)
-            m_target->removeEventFilter(this);
+        for (QWidget *watched : std::as_const(m_watched)) {
+            if (watched)
+                watched->removeEventFilter(this);
+        }
+        m_watched.clear();
         m_target = target;
         if (!target) {
             hide();
             return;
         }
-        target->installEventFilter(this);
-        if (parentWidget() != target->parentWidget())
-            setParent(target->parentWidget());
+        QWidget *host = hostFor(target, margin);
+        if (parentWidget() != host)
+            setParent(host);
+        // The control and every ancestor below the host move it.
+        for (QWidget *w = target; w && w != host; w = w->parentWidget()) {
+            w->installEventFilter(this);
+            m_watched.append(w);
+        }
         place();
     }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        if (watched == m_target) {
-            switch (event->type()) {
-            case QEvent::Move:
-            case QEvent::Resize:
-            case QEvent::Show:
-            case QEvent::Hide:
-            case QEvent::ZOrderChange:
-                place();
-                break;
-            case QEvent::ParentChange:
-                follow(nullptr);
-                break;
-            default:
-                break;
-            }
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ZOrderChange:
+            place();
+            break;
+        case QEvent::ParentChange:
+            follow(nullptr);
+            break;
+        default:
+            break;
         }
         return false;
     }
@@ -118,20 +142,23 @@ protected:
     }
 
 private:
+    static constexpr int margin = int(FocusRing::width);
+
     void place()
     {
-        if (!m_target || !m_target->isVisible() || m_target->parentWidget() != parentWidget()) {
+        if (!m_target || !m_target->isVisible() || !parentWidget() || !parentWidget()->isAncestorOf(m_target)) {
             hide();
             return;
         }
-        const int margin = int(FocusRing::width);
-        setGeometry(m_target->geometry().adjusted(-margin, -margin, margin, margin));
+        const QRect box(m_target->mapTo(parentWidget(), QPoint(0, 0)), m_target->size());
+        setGeometry(box.adjusted(-margin, -margin, margin, margin));
         raise();
         show();
         update();
     }
 
     QPointer<QWidget> m_target;
+    QList<QPointer<QWidget>> m_watched;
 };
 
 // One a window: moves to each control that takes the focus.
@@ -154,9 +181,9 @@ private:
                 m_ring->follow(nullptr);
             return;
         }
-        // The ring lives beside its control, so it goes when the control's parent goes.
         if (!m_ring)
             m_ring = new Ring(now->parentWidget());
+        // The ring lives in its control's neighbourhood, so it goes when that does.
         m_ring->follow(now);
     }
 
