@@ -138,7 +138,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        paint(painter, rect(), m_target ? m_target->palette() : palette(), 4 + FocusRing::width);
+        // Around the style's few points of corner.
+        paint(painter, rect(), m_target ? m_target->palette() : palette(), 3 + FocusRing::width);
     }
 
 private:

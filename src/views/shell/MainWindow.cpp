@@ -29,8 +29,9 @@ namespace {
 const auto applicationTitle = QStringLiteral("Vantorel 工作台");
 
 // Rows of one height with their titles in one column, whatever sizes the theme has of
-// each icon. The shown page's row is filled in the accent and ringed while the list has
-// the focus, and quietly grey while the focus is elsewhere, as a Mac's sidebar.
+// each icon. The shown page's row is filled in the accent while the list has the focus,
+// and ringed too once the keyboard moves the focus; quietly grey while the focus is
+// elsewhere, as a Mac's sidebar.
 class SidebarDelegate final : public QStyledItemDelegate
 {
 public:
@@ -39,7 +40,8 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::paint(painter, option, index);
-        if ((option.state & QStyle::State_Selected) && hasFocus(option))
+        const bool byKeyboard = option.widget && option.widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+        if ((option.state & QStyle::State_Selected) && hasFocus(option) && byKeyboard)
             FocusRing::paint(*painter, QRectF(option.rect).adjusted(1, 0, -1, 0), option.palette, 6);
     }
 
@@ -269,6 +271,10 @@ void MainWindow::updateScreen()
         retire(m_onboarding);
         m_screens->setCurrentWidget(m_split);
         m_toolbar->show();
+        // The sidebar has the focus first, though the toolbar comes first in the chain:
+        // the arrow keys choose a page at once.
+        if (!m_split->isAncestorOf(focusWidget()))
+            m_sidebar->setFocus(Qt::OtherFocusReason);
         highlight(selection());
         showPage(selection());
     }
