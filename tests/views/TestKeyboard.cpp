@@ -49,6 +49,26 @@ struct WalkState
     bool inOrder = true;
 };
 
+// A binding with its shared folder, so with its buttons.
+SyncOverview sharedBinding(const char *groupId)
+{
+    SyncOverview item = Records::syncItem(QString::fromLatin1(groupId));
+    SharedFolderInfo folder;
+    folder.groupId = item.groupId;
+    folder.localPath = QStringLiteral("/srv/sync/") + item.groupId;
+    item.sharedFolder = folder;
+    item.localPathExists = true;
+    return item;
+}
+
+// A file the index found that is there to open.
+ProjectFileSearchResult foundFile(const char *name)
+{
+    ProjectFileSearchResult hit = Records::fileHit(QString::fromLatin1(name), name, QStringLiteral("docs/") + QLatin1String(name));
+    hit.exists = true;
+    return hit;
+}
+
 // Every screen of the window walks, and then the states whose rows come later. Each state
 // whose rows arrive after the page is one row more here.
 QList<WalkState> walkStates()
@@ -58,10 +78,36 @@ QList<WalkState> walkStates()
     QList<WalkState> states;
     for (const WindowStates::Screen &screen : WindowStates::screens())
         states.append({screen.row, screen.screen, screen.installMode, screen.variant, {}, !rowsJoinLate.contains(screen.row)});
-    states.append({QStringLiteral("sync, bindings arrive"), QStringLiteral("sync"), QStringLiteral("automatic"), QString(),
-                   [](LauncherViewModel &vm) {
-                       vm.setSyncItems({Records::syncItem(QStringLiteral("g1")), Records::syncItem(QStringLiteral("g2"))});
-                   }});
+    const auto arriving = [&states](const char *row, const char *screen, Arrival arrive, bool inOrder) {
+        states.append({QString::fromUtf8(row), QString::fromLatin1(screen), QStringLiteral("automatic"), QString(),
+                       std::move(arrive), inOrder});
+    };
+    arriving("sync, bindings arrive", "sync", [](LauncherViewModel &vm) { vm.setSyncItems({sharedBinding("g1"), sharedBinding("g2")}); },
+             true);
+    // The search results stand above the bindings but join the chain after their buttons.
+    arriving("sync, search results arrive", "sync",
+             [](LauncherViewModel &vm) {
+                 vm.setSyncItems({sharedBinding("g1")});
+                 settleEvents();
+                 vm.setFileSearchResults({foundFile("notes.md"), foundFile("plan.md")});
+             },
+             false);
+    arriving("ai, file results arrive", "ai",
+             [](LauncherViewModel &vm) {
+                 vm.setAiFileSearchResults({Records::fileHit(QStringLiteral("f2"), "notes.md", "docs/notes.md")});
+             },
+             true);
+    // The library's rows stand above the file results but join the chain after them.
+    arriving("ai, library rows arrive", "ai",
+             [](LauncherViewModel &vm) {
+                 vm.setAiDocumentSources({Records::documentSource(QStringLiteral("s1"), "docs/a.md", "/p/docs/a.md"),
+                                          Records::documentSource(QStringLiteral("s3"), "docs/c.md", "/p/docs/c.md")});
+                 vm.setAiLibrarySearchResults({Records::ragSource(QStringLiteral("s3"), "docs/c.md", "/p/docs/c.md")});
+             },
+             false);
+    // A summary a person reads and scrolls.
+    arriving("ai, summary arrives", "ai",
+             [](LauncherViewModel &vm) { vm.setAiSummary(QStringLiteral("项目说明\n").repeated(40)); }, true);
     return states;
 }
 
