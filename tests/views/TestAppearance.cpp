@@ -320,13 +320,13 @@ void addLightAndDarkRows()
     QTest::newRow("dark") << true;
 }
 
-// A dark palette whose buttons stand lighter off the window than the tests' own: the
-// style lifts its bevel further from them.
-QPalette darkerButtonsPalette()
+// A dark palette whose buttons stand lighter off the window than the tests' own (#454545):
+// the style lifts its bevel further from them.
+QPalette darkerButtonsPalette(const QColor &button = QColor(0x3a, 0x3a, 0x3a))
 {
     QPalette palette = Appearance::darkPalette();
     const QColor text(0xf0, 0xf0, 0xf0);
-    palette.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+    palette.setColor(QPalette::Button, button);
     palette.setColor(QPalette::Window, QColor(0x32, 0x32, 0x32));
     palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
@@ -435,13 +435,15 @@ private slots:
 
     // A destructive button's red text reads on the button as the style draws it, over its
     // whole gradient, at rest, under the mouse and pressed, in every palette: the light
-    // one, the tests' dark one and one whose buttons are lifted further.
+    // one, the tests' dark one and ones whose buttons the style lifts further.
     void redToneReadsOnTheDrawnButton_data()
     {
         QTest::addColumn<QPalette>("palette");
         QTest::newRow("light") << QApplication::style()->standardPalette();
         QTest::newRow("dark") << Appearance::darkPalette();
         QTest::newRow("darker buttons") << darkerButtonsPalette();
+        // So light that no shade of red reads on them: the red button is drawn deeper.
+        QTest::newRow("light buttons") << darkerButtonsPalette(QColor(0x5a, 0x5a, 0x5a));
     }
     void redToneReadsOnTheDrawnButton()
     {

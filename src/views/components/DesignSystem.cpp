@@ -74,9 +74,9 @@ QList<QColor> drawnButtonFills(const QPalette &palette)
         QColor lightest, darkest;
         for (int y = 4; y < size.height() - 4; ++y) {
             const QColor pixel = image.pixelColor(size.width() / 2, y);
-            if (!lightest.isValid() || pixel.lightnessF() > lightest.lightnessF())
+            if (!lightest.isValid() || luminance(pixel) > luminance(lightest))
                 lightest = pixel;
-            if (!darkest.isValid() || pixel.lightnessF() < darkest.lightnessF())
+            if (!darkest.isValid() || luminance(pixel) < luminance(darkest))
                 darkest = pixel;
         }
         found << lightest << darkest;
@@ -155,11 +155,21 @@ QColor legible(const QColor &wanted, const QPalette &palette)
 // legible over its whole gradient: the palette's own wherever it can.
 QColor buttonUnder(const QColor &text, const QPalette &palette)
 {
+    // Every tone button of a page asks: remember the answers per palette.
+    static QHash<QPair<qint64, QRgb>, QRgb> known;
+    const QPair<qint64, QRgb> key{palette.cacheKey(), text.rgb()};
+    if (const auto found = known.constFind(key); found != known.cend())
+        return QColor::fromRgb(*found);
+    if (known.size() > 64)
+        known.clear();
     QPalette trial = palette;
-    return steppedUntil(palette.color(QPalette::Button), text.lightness() < 128, [&trial, &text](const QColor &b) {
-        trial.setColor(QPalette::Button, b);
-        return worstContrast(text, drawnButtonFills(trial)) >= legibleContrast;
-    });
+    const QColor button =
+        steppedUntil(palette.color(QPalette::Button), text.lightness() < 128, [&trial, &text](const QColor &b) {
+            trial.setColor(QPalette::Button, b);
+            return worstContrast(text, drawnButtonFills(trial)) >= legibleContrast;
+        });
+    known.insert(key, button.rgb());
+    return button;
 }
 
 QColor wantedTone(Tone tone, const QPalette &palette)
