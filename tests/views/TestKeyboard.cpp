@@ -19,6 +19,7 @@
 #include <QButtonGroup>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -291,9 +292,15 @@ QList<BusyButton> busyButtons()
         {"syncthing", "testSyncthingButton", {}},
         {"sync", "scanIndexButton", {}},
         {"sync", "fileSearchButton", {}},
+        {"sync", "indexRowButton", [](LauncherViewModel &vm) { vm.setSyncItems({sharedBinding("g1")}); }},
         {"ai", "testConnectionButton", project},
         {"ai", "summarizeProjectButton", project},
         {"ai", "searchFilesButton", project},
+        {"ai", "summarizeFileButton",
+         [project](LauncherViewModel &vm) {
+             project(vm);
+             vm.setAiSelectedFile(foundFile("notes.md"));
+         }},
         {"ai", "buildLibraryButton", project},
         {"ai", "searchLibraryButton", project},
         {"ai", "askButton", project, QStringLiteral("怎么部署？")},
@@ -473,6 +480,38 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(pushButton->isEnabled(), 20000);
         QCOMPARE(QApplication::focusWidget(), pushButton);
+        PageTesting::waitUntilQuiet(fake, 500);
+    }
+
+    // The set-up button asks first; once the question is answered by the keyboard, the
+    // focus is back on the page while the set-up runs, and on the button after it.
+    void bootstrapButtonKeepsTheFocusPastItsQuestion()
+    {
+        FakeControlProgram fake;
+        fake.answer("profile list", reply(profilesReply({"ada"})));
+        ViewModelFixture vm(projectConfig(QStringLiteral("ada")));
+        RecordingWorkspace workspace;
+        MainWindow window(vm.viewModel(), workspace, QStringLiteral("install"));
+        window.resize(1200, 900);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        PageTesting::waitUntilQuiet(fake, 500);
+        fake.answerEveryCommand(QJsonObject{{"json", ok()}, {"sleep", 1.5}});
+        QWidget *page = window.currentScreen();
+        auto *button = page->findChild<QPushButton *>(QStringLiteral("bootstrapButton"));
+        QVERIFY(button);
+        QTRY_VERIFY(button->isEnabled());
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = page->findChild<QMessageBox *>(QStringLiteral("confirmBootstrapDialog"))) && box->isVisible());
+        QApplication::setActiveWindow(box);
+        QTest::keyClick(box, Qt::Key_Return);
+        // The window's own focus: the one its next activation restores.
+        QTRY_VERIFY(!button->isEnabled());
+        QTRY_VERIFY(window.focusWidget() && isInside(window.focusWidget(), page));
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 20000);
+        QCOMPARE(window.focusWidget(), button);
         PageTesting::waitUntilQuiet(fake, 500);
     }
 

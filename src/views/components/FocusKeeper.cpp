@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPointer>
 
 namespace FocusKeeper {
@@ -24,12 +25,30 @@ protected:
     {
         if (watched != m_button)
             return false;
-        if (event->type() == QEvent::FocusOut && !m_button->isEnabled()) {
-            // Qt moves the focus on once the button is disabled; take it back when it has.
-            connect(qApp, &QApplication::focusChanged, this, [this] { hold(); }, Qt::SingleShotConnection);
-        } else if (event->type() == QEvent::EnabledChange && m_button->isEnabled()) {
-            if (m_holder && QApplication::focusWidget() == m_holder)
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            m_hasFocus = true;
+            break;
+        case QEvent::FocusOut: {
+            // While a dialog or a popup has the keyboard, the button stays its window's
+            // focus; disabling it moves that on without a word (no focus events in an
+            // inactive window), so it counts as focused until then.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (m_button->isEnabled() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                m_hasFocus = false;
+            break;
+        }
+        case QEvent::EnabledChange:
+            // Qt has already passed the focus on by now.
+            if (!m_button->isEnabled() && m_hasFocus) {
+                m_hasFocus = false;
+                hold();
+            } else if (m_button->isEnabled() && m_holder && m_button->window()->focusWidget() == m_holder) {
                 m_button->setFocus(Qt::OtherFocusReason);
+            }
+            break;
+        default:
+            break;
         }
         return false;
     }
@@ -38,7 +57,7 @@ private:
     void hold()
     {
         QWidget *parent = m_button->parentWidget();
-        if (m_button->isEnabled() || !parent || !m_button->isVisible())
+        if (!parent || !m_button->isVisible())
             return;
         if (!m_holder || m_holder->parentWidget() != parent) {
             // Blind, unmarked and no Tab stop: it only keeps the button's place.
@@ -56,6 +75,7 @@ private:
 
     QAbstractButton *m_button;
     QPointer<QWidget> m_holder;
+    bool m_hasFocus = false;
 };
 
 } // namespace
