@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
 #include <functional>
 
 using namespace ViewModelTesting;
@@ -427,6 +428,34 @@ private slots:
         if (backward != reversed)
             faults.append(QStringLiteral("Shift+Tab: ") + names(backward));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // The sidebar's row of the shown page is filled in the accent while the sidebar has
+    // the focus and quietly grey while the focus is on the page, its title legible in both.
+    void sidebarSelectionShowsTheFocus_data() { Appearance::rows(); }
+    void sidebarSelectionShowsTheFocus()
+    {
+        QFETCH(bool, dark);
+        Appearance::use(dark);
+        WindowStates::FilledWindow filled(QStringLiteral("hub"), QStringLiteral("automatic"), QString(), QSize(1200, 900));
+        QApplication::setActiveWindow(&filled.window);
+        QListWidget *sidebar = filled.window.sidebar();
+        const QRect row = sidebar->visualItemRect(sidebar->currentItem());
+        const auto drawnRow = [sidebar, &row] {
+            settleEvents();
+            return Contrast::measure(sidebar->viewport()->grab().toImage(), row.adjusted(8, 6, -8, -6));
+        };
+        sidebar->setFocus(Qt::OtherFocusReason);
+        const Contrast::Ink focused = drawnRow();
+        filled.window.currentScreen()->findChild<QWidget *>(QStringLiteral("hubAddressField"))->setFocus();
+        QVERIFY(!sidebar->hasFocus());
+        const Contrast::Ink unfocused = drawnRow();
+        QVERIFY2(focused.ratio() >= 4.5, qPrintable(QString::number(focused.ratio())));
+        QVERIFY2(unfocused.ratio() >= 4.5, qPrintable(QString::number(unfocused.ratio()) + u' ' + unfocused.ink.name() + u' ' + unfocused.background.name()));
+        const double apart = std::hypot(focused.background.red() - unfocused.background.red(),
+                                        focused.background.green() - unfocused.background.green(),
+                                        focused.background.blue() - unfocused.background.blue());
+        QVERIFY2(apart >= 80, qPrintable(focused.background.name() + QStringLiteral(" vs ") + unfocused.background.name()));
     }
 
     // A button whose job disables it keeps the focus on its page while the job runs (the

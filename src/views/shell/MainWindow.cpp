@@ -61,6 +61,13 @@ protected:
             option->palette.setColor(group, QPalette::Highlight, quiet);
             option->palette.setColor(group, QPalette::HighlightedText, option->palette.color(group, QPalette::Text));
         }
+        // The icon as on an unselected row too: its selected form is drawn for the accent.
+        const qreal ratio = option->widget ? option->widget->devicePixelRatioF() : 1.0;
+        const QPixmap plain = option->icon.pixmap(option->decorationSize, ratio, QIcon::Normal);
+        QIcon icon;
+        icon.addPixmap(plain, QIcon::Normal);
+        icon.addPixmap(plain, QIcon::Selected);
+        option->icon = icon;
     }
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
