@@ -1,6 +1,7 @@
 #include "ApplicationSetup.h"
 #include "stores/LauncherViewModel.h"
 #include "views/shell/DesktopWorkspace.h"
+#include "views/shell/WindowLifecycle.h"
 #include "views/shell/WindowSession.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     LauncherViewModel viewModel;
     DesktopWorkspace workspace;
     QObject::connect(&app, &QGuiApplication::saveStateRequest, &app, &WindowSession::save);
+    WindowLifecycle::follow(viewModel, workspace);
     WindowSession::openInitialWindows(viewModel, workspace);
     return QApplication::exec();
 }
