@@ -74,10 +74,10 @@ QStringList enabledTextFieldCommands(QWidget &window)
 }
 
 // A window whose menu bar shows the Mac's layout instead of Linux's.
-void useMacMenus(MainWindow &window, LauncherViewModel &viewModel)
+void useMacMenus(MainWindow &window, LauncherViewModel &viewModel, Workspace &workspace)
 {
     delete window.findChild<ShellMenu *>();
-    new ShellMenu(window, viewModel, MenuLayout::forPlatform(ShellPlatform::macOS));
+    new ShellMenu(*window.menuBar(), &window, viewModel, workspace, MenuLayout::forPlatform(ShellPlatform::macOS));
 }
 
 void settleEvents()
@@ -200,7 +200,7 @@ private slots:
         auto *window = new MainWindow(vm.viewModel(), workspace);
         window->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<MainWindow> first = window;
-        useMacMenus(*window, vm.viewModel());
+        useMacMenus(*window, vm.viewModel(), workspace);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QVERIFY(!window->menuBar()->findChild<QMenu *>(QStringLiteral("applicationMenu")));
@@ -240,7 +240,7 @@ private slots:
         vm->setConfig(idleConfig());
         RecordingWorkspace workspace;
         MainWindow window(vm.viewModel(), workspace, QStringLiteral("hub"));
-        useMacMenus(window, vm.viewModel());
+        useMacMenus(window, vm.viewModel(), workspace);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         auto *field = window.currentScreen()->findChild<QLineEdit *>(QStringLiteral("hubAddressField"));

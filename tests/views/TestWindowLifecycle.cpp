@@ -6,7 +6,9 @@
 #include "views/shell/WindowLifecycle.h"
 #include "views/shell/WindowSession.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 #include <QTest>
 
 using namespace ViewModelTesting;
@@ -46,7 +48,8 @@ private slots:
     }
 
     // The Mac's way, followed on Linux: no window, then an activation opens one on the
-    // overview, which runs the initial load; a further activation opens none.
+    // overview, which runs the initial load; a further activation opens none. While no
+    // window is open the shared menu bar still opens one.
     void activationOpensAWindow()
     {
         GlobalLauncherConfig config = projectConfig();
@@ -58,6 +61,19 @@ private slots:
         WindowLifecycle::follow(vm.viewModel(), workspace, ShellPlatform::macOS);
         QVERIFY(!QGuiApplication::quitOnLastWindowClosed());
         QCOMPARE(WindowSession::openWindowCount(), 0);
+        QMenuBar *shared = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == u"sharedMenuBar")
+                shared = qobject_cast<QMenuBar *>(widget);
+        }
+        QVERIFY(shared);
+        const auto sharedAction = [shared](const char *name) {
+            return shared->findChild<QAction *>(QString::fromLatin1(name));
+        };
+        for (const char *name : {"menuCloseWindow", "menuMinimize", "menuZoom"})
+            QVERIFY2(!sharedAction(name)->isEnabled(), name);
+        QVERIFY(sharedAction("menuNewWindow")->isEnabled());
+        QVERIFY(sharedAction("menuRefresh")->isEnabled());
 
         emit qApp->applicationStateChanged(Qt::ApplicationActive);
         QCOMPARE(WindowSession::openWindowCount(), 1);
@@ -78,6 +94,12 @@ private slots:
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(WindowSession::openWindowCount(), 0);
+        sharedAction("menuNewWindow")->trigger();
+        QCOMPARE(WindowSession::openWindowCount(), 1);
+        QApplication::closeAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(WindowSession::openWindowCount(), 0);
+        delete shared;
         QObject::disconnect(qApp, &QGuiApplication::applicationStateChanged, qApp, nullptr);
         QGuiApplication::setQuitOnLastWindowClosed(true);
     }

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QSplitter>
@@ -82,7 +83,7 @@ MainWindow::MainWindow(LauncherViewModel &viewModel, Workspace &workspace, const
     addToolBar(Qt::TopToolBarArea, m_toolbar);
 
     buildSplitView();
-    new ShellMenu(*this, m_viewModel, MenuLayout::forPlatform(ShellPlatforms::current()));
+    new ShellMenu(*menuBar(), this, m_viewModel, m_workspace, MenuLayout::forPlatform(ShellPlatforms::current()));
     connect(&m_viewModel, &LauncherViewModel::shouldShowOnboardingChanged, this, &MainWindow::updateScreen);
     updateScreen();
 }

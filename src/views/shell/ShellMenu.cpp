@@ -2,6 +2,7 @@
 
 #include "MainWindow.h"
 #include "ShellActions.h"
+#include "WindowSession.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,6 +27,11 @@ QWidget *focusedTextField()
     if (qobject_cast<QLineEdit *>(widget) || qobject_cast<QTextEdit *>(widget) || qobject_cast<QPlainTextEdit *>(widget))
         return widget;
     return nullptr;
+}
+
+bool actsOnWindow(Command command)
+{
+    return command == Command::closeWindow || command == Command::minimize || command == Command::zoom;
 }
 
 bool changesText(Command command)
@@ -79,14 +85,15 @@ void runOnTextField(Command command)
 
 } // namespace
 
-ShellMenu::ShellMenu(MainWindow &window, LauncherViewModel &viewModel, const MenuLayout::Layout &layout)
-    : QObject(&window)
+ShellMenu::ShellMenu(QMenuBar &bar, MainWindow *window, LauncherViewModel &viewModel, Workspace &workspace,
+                     const MenuLayout::Layout &layout)
+    : QObject(&bar)
     , m_window(window)
     , m_viewModel(viewModel)
+    , m_workspace(workspace)
 {
-    QMenuBar *bar = window.menuBar();
     for (const MenuLayout::Menu &description : layout.menus) {
-        auto *menu = new QMenu(description.title, bar);
+        auto *menu = new QMenu(description.title, &bar);
         menu->setObjectName(description.objectName);
         for (const MenuLayout::Entry &entry : description.entries) {
             if (entry.separatorBefore)
@@ -95,21 +102,22 @@ ShellMenu::ShellMenu(MainWindow &window, LauncherViewModel &viewModel, const Men
             action->setObjectName(entry.objectName);
             action->setShortcut(entry.shortcut);
             action->setMenuRole(entry.role);
+            action->setEnabled(window || !actsOnWindow(entry.command));
             connect(action, &QAction::triggered, this, [this, command = entry.command] { run(command); });
             if (MenuLayout::isTextFieldCommand(entry.command))
                 m_textFieldCommands.append({entry.command, action});
         }
-        bar->addMenu(menu);
+        bar.addMenu(menu);
         m_menus.append(menu);
         connect(menu, &QMenu::aboutToShow, this, &ShellMenu::updateTextFieldCommands);
     }
-    if (!layout.openKey.isEmpty() && !m_menus.isEmpty()) {
-        m_openKey = new QAction(&window);
+    if (window && !layout.openKey.isEmpty() && !m_menus.isEmpty()) {
+        m_openKey = new QAction(window);
         m_openKey->setObjectName(QStringLiteral("menuOpenKey"));
         m_openKey->setShortcut(layout.openKey);
-        window.addAction(m_openKey);
-        connect(m_openKey, &QAction::triggered, this, [this, bar] {
-            if (!m_menus.isEmpty() && m_menus.first())
+        window->addAction(m_openKey);
+        connect(m_openKey, &QAction::triggered, this, [this, bar = &bar] {
+            if (m_menus.first())
                 bar->setActiveAction(m_menus.first()->menuAction());
         });
     }
@@ -128,6 +136,8 @@ ShellMenu::~ShellMenu()
 
 void ShellMenu::run(Command command)
 {
+    if (!m_window && actsOnWindow(command))
+        return;
     switch (command) {
     case Command::about:
         showAbout();
@@ -136,10 +146,13 @@ void ShellMenu::run(Command command)
         ShellActions::refreshStatus(&m_viewModel);
         break;
     case Command::newWindow:
-        m_window.openNewWindow();
+        if (m_window)
+            m_window->openNewWindow();
+        else
+            WindowSession::openWindow(m_viewModel, m_workspace);
         break;
     case Command::closeWindow:
-        m_window.close();
+        m_window->close();
         break;
     case Command::quit:
         // Where closing the last window leaves the program running, quitting still ends it.
@@ -147,13 +160,13 @@ void ShellMenu::run(Command command)
         QCoreApplication::quit();
         break;
     case Command::minimize:
-        m_window.showMinimized();
+        m_window->showMinimized();
         break;
     case Command::zoom:
-        if (m_window.isMaximized())
-            m_window.showNormal();
+        if (m_window->isMaximized())
+            m_window->showNormal();
         else
-            m_window.showMaximized();
+            m_window->showMaximized();
         break;
     default:
         runOnTextField(command);
@@ -165,7 +178,7 @@ void ShellMenu::showAbout()
 {
     auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("关于 Vantorel 工作台"),
                                 QStringLiteral("Vantorel 工作台 %1").arg(QApplication::applicationVersion()),
-                                QMessageBox::Ok, &m_window);
+                                QMessageBox::Ok, m_window);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
