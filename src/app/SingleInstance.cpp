@@ -14,8 +14,19 @@
 
 namespace {
 
-// A request is one short line; anything longer is not ours.
+// What a second start sends, one line; anything longer is not ours.
+constexpr char openWindowRequest[] = "open-window";
 constexpr qint64 longestRequest = 64;
+// How long a second start waits for the running program to listen and answer: it listens
+// once its first window is open.
+constexpr int answerTimeoutMs = 20000;
+
+const auto noAnswer = QStringLiteral("Vantorel 工作台已在运行，但没有应答");
+
+int remainingMs(const QDeadlineTimer &deadline)
+{
+    return int(std::max<qint64>(deadline.remainingTime(), 0));
+}
 
 void printLine(FILE *stream, const QString &text)
 {
@@ -70,30 +81,28 @@ std::optional<int> SingleInstance::handOverToRunning()
             printLine(stderr, QStringLiteral("无法创建锁文件 ") + m_lock.fileName());
             return std::nullopt;
         }
-        // The holder listens once its first window is open; until then nobody answers.
         QLocalSocket socket;
         socket.connectToServer(serverPath(m_configPath));
-        if (socket.waitForConnected(int(std::max<qint64>(deadline.remainingTime(), 0))))
-            return askForWindow(socket, int(std::max<qint64>(deadline.remainingTime(), 0)));
+        if (socket.waitForConnected(remainingMs(deadline)))
+            return askForWindow(socket, deadline);
         if (deadline.hasExpired())
             break;
         QThread::msleep(50);
     }
-    printLine(stderr, QStringLiteral("Vantorel 工作台已在运行，但没有应答"));
+    printLine(stderr, noAnswer);
     return 1;
 }
 
-std::optional<int> SingleInstance::askForWindow(QLocalSocket &socket, int timeoutMs)
+int SingleInstance::askForWindow(QLocalSocket &socket, const QDeadlineTimer &deadline)
 {
-    const QDeadlineTimer deadline(timeoutMs);
     socket.write(QByteArray(openWindowRequest) + '\n');
     while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState
-           && socket.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 0)))) {
+           && socket.waitForReadyRead(remainingMs(deadline))) {
     }
     bool counted = false;
     const int windows = socket.readLine().trimmed().toInt(&counted);
     if (!counted) {
-        printLine(stderr, QStringLiteral("Vantorel 工作台已在运行，但没有应答"));
+        printLine(stderr, noAnswer);
         return 1;
     }
     printLine(stdout, QStringLiteral("Vantorel 工作台已在运行，已在其中打开新窗口（共 %1 个窗口）").arg(windows));

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class QDeadlineTimer;
 class QLocalServer;
 class QLocalSocket;
 
@@ -39,12 +40,8 @@ public:
     // A per-user folder holds the socket; its name tells configurations apart.
     static QString serverPath(const QString &configPath);
 
-    // What a second start sends, and how long it waits for the running program to answer.
-    static constexpr const char *openWindowRequest = "open-window";
-    static constexpr int answerTimeoutMs = 20000;
-
 private:
-    std::optional<int> askForWindow(QLocalSocket &socket, int timeoutMs);
+    int askForWindow(QLocalSocket &socket, const QDeadlineTimer &deadline);
     void answer(QLocalSocket *socket);
 
     QString m_configPath;
