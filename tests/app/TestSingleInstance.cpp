@@ -176,6 +176,21 @@ private slots:
         QCOMPARE(reportedWindows(*later), 2);
     }
 
+    // A holder that never answers (here this test, holding the lock without listening) is
+    // still a running program: a start neither becomes a second one nor reports success.
+    void silentHolder()
+    {
+        write(configPath(), unnormalisedConfig);
+        QLockFile lock(SingleInstance::lockPath(configPath()));
+        QVERIFY(lock.tryLock(0));
+        QProcess *start = this->start();
+        QVERIFY(ended(*start));
+        QCOMPARE(start->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(start->exitCode(), 1);
+        QVERIFY(!QString::fromUtf8(start->readAllStandardError()).isEmpty());
+        QCOMPARE(readAll(configPath()), unnormalisedConfig);
+    }
+
     // Whichever takes the lock is the program; the other hands over to it.
     void simultaneousStarts()
     {
