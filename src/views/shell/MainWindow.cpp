@@ -3,19 +3,16 @@
 #include "LauncherToolbar.h"
 #include "PageContext.h"
 #include "PageRoutes.h"
-#include "ShellActions.h"
+#include "ShellMenu.h"
 #include "stores/LauncherViewModel.h"
 #include "views/components/DesignSystem.h"
 #include "views/components/FocusRing.h"
 #include "views/components/IconProvider.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QKeySequence>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPainter>
-#include <QMessageBox>
 #include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QSplitter>
@@ -25,7 +22,7 @@
 
 namespace {
 
-// The window's title where no page names it, and the application menu's.
+// The window's title where no page names it.
 const auto applicationTitle = QStringLiteral("Vantorel 工作台");
 
 // Rows of one height with their titles in one column, whatever sizes the theme has of
@@ -122,7 +119,7 @@ MainWindow::MainWindow(LauncherViewModel &viewModel, Workspace &workspace, const
     addToolBar(Qt::TopToolBarArea, m_toolbar);
 
     buildSplitView();
-    buildMenu();
+    new ShellMenu(*menuBar(), this, m_viewModel, m_workspace, MenuLayout::forPlatform(ShellPlatforms::current()));
     FocusRing::install(this);
     connect(&m_viewModel, &LauncherViewModel::shouldShowOnboardingChanged, this, &MainWindow::updateScreen);
     updateScreen();
@@ -164,44 +161,6 @@ void MainWindow::showEvent(QShowEvent *event)
         return;
     m_initialLoadStarted = true;
     m_viewModel.loadInitialState();
-}
-
-void MainWindow::buildMenu()
-{
-    QMenu *appMenu = menuBar()->addMenu(applicationTitle);
-    appMenu->setObjectName(QStringLiteral("applicationMenu"));
-
-    QAction *about = appMenu->addAction(QStringLiteral("关于 Vantorel 工作台"));
-    about->setObjectName(QStringLiteral("menuAbout"));
-    about->setMenuRole(QAction::AboutRole);
-    connect(about, &QAction::triggered, this, [this] {
-        auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("关于 Vantorel 工作台"),
-                                    QStringLiteral("Vantorel 工作台 %1").arg(QApplication::applicationVersion()),
-                                    QMessageBox::Ok, this);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
-    });
-
-    // Never disabled, also while onboarding shows.
-    QAction *refresh = appMenu->addAction(QStringLiteral("刷新状态"));
-    refresh->setObjectName(QStringLiteral("menuRefresh"));
-    refresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R)); // Command-R on macOS
-    refresh->setMenuRole(QAction::NoRole);
-    connect(refresh, &QAction::triggered, this, [this] { ShellActions::refreshStatus(&m_viewModel); });
-
-    appMenu->addSeparator();
-    QAction *newWindow = appMenu->addAction(QStringLiteral("新建窗口"));
-    newWindow->setObjectName(QStringLiteral("menuNewWindow"));
-    newWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    newWindow->setMenuRole(QAction::NoRole);
-    connect(newWindow, &QAction::triggered, this, [this] { openNewWindow(); });
-
-    appMenu->addSeparator();
-    QAction *quit = appMenu->addAction(QStringLiteral("退出 Vantorel 工作台"));
-    quit->setObjectName(QStringLiteral("menuQuit"));
-    quit->setShortcut(QKeySequence::Quit);
-    quit->setMenuRole(QAction::QuitRole);
-    connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows);
 }
 
 void MainWindow::buildSplitView()

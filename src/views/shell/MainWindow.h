@@ -48,7 +48,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void buildMenu();
     void buildSplitView();
     void updateScreen();
     void showPage(SidebarItem item);

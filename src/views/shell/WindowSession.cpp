@@ -15,6 +15,8 @@ QString sessionGroup(const QString &sessionKey)
     return QStringLiteral("sessions/") + sessionKey;
 }
 
+} // namespace
+
 MainWindow *openWindow(LauncherViewModel &viewModel, Workspace &workspace, const QString &selection)
 {
     auto *window = new MainWindow(viewModel, workspace, selection);
@@ -26,7 +28,15 @@ MainWindow *openWindow(LauncherViewModel &viewModel, Workspace &workspace, const
     return window;
 }
 
-} // namespace
+int openWindowCount()
+{
+    int count = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<MainWindow *>(widget) && widget->isVisible())
+            ++count;
+    }
+    return count;
+}
 
 void openInitialWindows(LauncherViewModel &viewModel, Workspace &workspace)
 {

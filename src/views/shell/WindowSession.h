@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
+
 class LauncherViewModel;
+class MainWindow;
 class Workspace;
 class QSessionManager;
 
@@ -11,6 +14,11 @@ namespace WindowSession {
 
 // Opens the first windows: the restored ones, else one on the overview.
 void openInitialWindows(LauncherViewModel &viewModel, Workspace &workspace);
+// Opens one more window, on the given page, in front of other applications' windows.
+MainWindow *openWindow(LauncherViewModel &viewModel, Workspace &workspace,
+                       const QString &selection = QStringLiteral("overview"));
+// The windows open now, minimised ones included.
+int openWindowCount();
 void save(QSessionManager &manager);
 
 } // namespace WindowSession
