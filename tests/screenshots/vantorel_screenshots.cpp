@@ -1,9 +1,10 @@
 // Renders the onboarding screen and every page offscreen, over a copy of the fake
 // project, into <folder>/onboarding.png and <folder>/<raw value>.png.
 //
-//     vantorel_screenshots [--dark] [--minimum] [--variants] <folder> [name...]
+//     vantorel_screenshots <folder> [--dark] [--minimum] [--variants] [name...]
 //
-// --dark draws in the dark palette (<name>-dark.png), --minimum at the window's minimum
+// Options may stand anywhere; an unknown option or page name is an error that lists the
+// valid ones. --dark draws in the dark palette (<name>-dark.png), --minimum at the window's minimum
 // size (<name>-minimum.png, <name>-dark-minimum.png); --variants writes all four.
 
 #include "ScreenshotScene.h"
@@ -23,6 +24,7 @@
 #include <QJsonArray>
 #include <QPixmap>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -160,39 +162,44 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ApplicationSetup::configure();
-    QStringList arguments = app.arguments().mid(1);
-    bool dark = false;
-    bool minimum = false;
-    bool variants = false;
-    while (!arguments.isEmpty() && arguments.first().startsWith(QLatin1String("--"))) {
-        const QString option = arguments.takeFirst();
-        if (option == u"--dark") {
-            dark = true;
-        } else if (option == u"--minimum") {
-            minimum = true;
-        } else if (option == u"--variants") {
-            variants = true;
+    const QStringList options{QStringLiteral("--dark"), QStringLiteral("--minimum"), QStringLiteral("--variants")};
+    QStringList known{QStringLiteral("onboarding")};
+    for (SidebarItem item : SidebarItems::allCases())
+        known.append(SidebarItems::rawValue(item));
+    const auto usage = [&options, &known] {
+        std::fprintf(stderr, "usage: vantorel_screenshots <folder> [%s] [name...]\nnames: %s\n",
+                     qPrintable(options.join(QStringLiteral("] ["))), qPrintable(known.join(u' ')));
+        return 2;
+    };
+
+    // Options may stand anywhere; the first other word is the folder, the rest page names.
+    QStringList words;
+    QSet<QString> chosen;
+    for (const QString &argument : app.arguments().mid(1)) {
+        if (!argument.startsWith(QLatin1String("--"))) {
+            words.append(argument);
+        } else if (options.contains(argument)) {
+            chosen.insert(argument);
         } else {
-            std::fprintf(stderr, "unknown option %s\n", qPrintable(option));
-            return 2;
+            std::fprintf(stderr, "unknown option %s; options: %s\n", qPrintable(argument),
+                         qPrintable(options.join(u' ')));
+            return usage();
         }
     }
-    if (arguments.isEmpty()) {
-        std::fprintf(stderr, "usage: vantorel_screenshots [--dark] [--minimum] [--variants] <folder> [name...]\n");
-        return 2;
+    if (words.isEmpty())
+        return usage();
+    const QString folder = words.takeFirst();
+    for (const QString &name : words) {
+        if (!known.contains(name)) {
+            std::fprintf(stderr, "unknown page %s\n", qPrintable(name));
+            return usage();
+        }
     }
-    QList<Condition> conditions{{dark, minimum}};
-    if (variants)
+    QList<Condition> conditions{{chosen.contains(QStringLiteral("--dark")), chosen.contains(QStringLiteral("--minimum"))}};
+    if (chosen.contains(QStringLiteral("--variants")))
         conditions = {{false, false}, {true, false}, {false, true}, {true, true}};
-    const QString folder = arguments.takeFirst();
     QDir().mkpath(folder);
-
-    QStringList names = arguments;
-    if (names.isEmpty()) {
-        names.append(QStringLiteral("onboarding"));
-        for (SidebarItem item : SidebarItems::allCases())
-            names.append(SidebarItems::rawValue(item));
-    }
+    const QStringList names = words.isEmpty() ? known : words;
 
     QTemporaryDir projectCopy;
     const QString projectRoot = projectCopy.filePath(QStringLiteral("chat-project"));

@@ -320,6 +320,38 @@ void addLightAndDarkRows()
     QTest::newRow("dark") << true;
 }
 
+// A dark palette whose buttons stand lighter off the window than the tests' own (#454545):
+// the style lifts its bevel further from them.
+QPalette darkerButtonsPalette(const QColor &button = QColor(0x3a, 0x3a, 0x3a))
+{
+    QPalette palette = Appearance::darkPalette();
+    const QColor text(0xf0, 0xf0, 0xf0);
+    palette.setColor(QPalette::Button, button);
+    palette.setColor(QPalette::Window, QColor(0x32, 0x32, 0x32));
+    palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Active, role, text);
+        palette.setColor(QPalette::Inactive, role, text);
+    }
+    return palette;
+}
+
+// The least contrast a colour has against the ground of each pixel row of a box: the row's
+// most frequent colour, so that a gradient is read line by line.
+qreal worstAgainstRows(const QImage &image, const QRect &box, const QColor &ink)
+{
+    qreal worst = 21;
+    const QRect inside = box & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        QHash<QRgb, int> counts;
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y) | 0xff000000u];
+        const auto most = std::max_element(counts.cbegin(), counts.cend());
+        worst = std::min(worst, contrastRatio(ink, QColor::fromRgb(most.key())));
+    }
+    return worst;
+}
+
 } // namespace
 
 class TestAppearance final : public QObject
@@ -398,6 +430,48 @@ private slots:
             QVERIFY(plain);
             QVERIFY2(distance(chosen->ground, plain->ground) >= 100,
                      qPrintable(chosen->ground.name() + QStringLiteral(" vs ") + plain->ground.name()));
+        }
+    }
+
+    // A destructive button's red text reads on the button as the style draws it, over its
+    // whole gradient, at rest, under the mouse and pressed, in every palette: the light
+    // one, the tests' dark one and ones whose buttons the style lifts further.
+    void redToneReadsOnTheDrawnButton_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        QTest::newRow("light") << QApplication::style()->standardPalette();
+        QTest::newRow("dark") << Appearance::darkPalette();
+        QTest::newRow("darker buttons") << darkerButtonsPalette();
+        // So light that no shade of red reads on them: the red button is drawn deeper.
+        QTest::newRow("light buttons") << darkerButtonsPalette(QColor(0x5a, 0x5a, 0x5a));
+    }
+    void redToneReadsOnTheDrawnButton()
+    {
+        QFETCH(QPalette, palette);
+        Appearance::use(false);
+        QApplication::setPalette(palette);
+        QWidget window;
+        window.resize(240, 60);
+        for (const char *text : {"删除绑定", "删除索引"}) {
+            QPushButton *button = Buttons::labeled(QString::fromUtf8(text), QStringLiteral("trash"), &window);
+            DesignSystem::setForeground(button, DesignSystem::Tone::red);
+            button->resize(button->sizeHint());
+            window.show();
+            const QColor ink = button->palette().color(QPalette::ButtonText);
+            QCOMPARE(ink, DesignSystem::color(DesignSystem::Tone::red, palette));
+            const QRect box = pushButtonText(button);
+            for (const char *state : {"rest", "hover", "pressed"}) {
+                button->setAttribute(Qt::WA_UnderMouse, qstrcmp(state, "hover") == 0);
+                button->setDown(qstrcmp(state, "pressed") == 0);
+                const QImage drawn = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                const qreal worst = worstAgainstRows(drawn, box, ink);
+                QVERIFY2(worst >= 4.5, qPrintable(QString::fromUtf8(text) + u' ' + QLatin1String(state) + u' '
+                                                  + ink.name() + u' ' + QString::number(worst, 'f', 2)));
+                const std::optional<Drawn> measured = measure(drawn, box);
+                QVERIFY(measured);
+                QVERIFY2(measured->ratio >= 4.5, qPrintable(QLatin1String(state) + u' ' + QString::number(measured->ratio)));
+            }
+            delete button;
         }
     }
 

@@ -3,6 +3,7 @@
 #include "AIClippedLabel.h"
 #include "AIStatusIcon.h"
 #include "views/components/DisplayFormat.h"
+#include "views/components/FocusRing.h"
 #include "views/components/Labels.h"
 
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@ AIFileResultRow::AIFileResultRow(const ProjectFileSearchResult &result, QWidget 
 {
     setObjectName(QStringLiteral("AIFileResultRow"));
     setFocusPolicy(Qt::StrongFocus);
+    FocusRing::setDrawnByControl(this);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(result.relativePath);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -71,9 +73,13 @@ void AIFileResultRow::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 6, 6);
-    painter.fillPath(path, color(Tone::accent, palette(), isDown() ? 0.16 : 0.08));
+    if (m_hovered || isDown()) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 6, 6);
+        painter.fillPath(path, color(Tone::accent, palette(), isDown() ? 0.16 : 0.08));
+    }
+    if (hasFocus())
+        FocusRing::paint(painter, rect(), palette(), 6);
 }
 
 void AIFileResultRow::enterEvent(QEnterEvent *event)

@@ -5,6 +5,7 @@
 #include "stores/LauncherViewModel.h"
 #include "views/components/Bindings.h"
 #include "views/components/Buttons.h"
+#include "views/components/FocusKeeper.h"
 #include "views/shell/PageContext.h"
 
 #include <QHBoxLayout>
@@ -40,9 +41,11 @@ AIFileSection::AIFileSection(const PageContext &context, QWidget *parent)
                        Bindings::property(vm, &VM::aiFileSearchExtension, &VM::setAiFileSearchExtension));
     QPushButton *search = Buttons::labeled(QStringLiteral("搜索"), QStringLiteral("magnifyingglass"), this);
     search->setObjectName(QStringLiteral("searchFilesButton"));
+    FocusKeeper::keepOnPage(search);
     connect(search, &QPushButton::clicked, vm, [vm] { vm->searchAIFiles(); });
     QPushButton *summarize = Buttons::labeled(QStringLiteral("摘要文件"), QStringLiteral("doc.text.magnifyingglass"), this);
     summarize->setObjectName(QStringLiteral("summarizeFileButton"));
+    FocusKeeper::keepOnPage(summarize);
     connect(summarize, &QPushButton::clicked, vm, [vm] { vm->summarizeAISelectedFile(); });
     Bindings::watch(this, vm, {&VM::isAIWorkingChanged, &VM::aiSelectedFileChanged}, [vm, search, summarize] {
         search->setEnabled(!vm->isAIWorking());

@@ -8,6 +8,7 @@
 #include "stores/LauncherViewModel.h"
 #include "views/components/Bindings.h"
 #include "views/components/Buttons.h"
+#include "views/components/FocusKeeper.h"
 #include "views/components/IconProvider.h"
 #include "views/components/Labels.h"
 #include "views/shell/PageContext.h"
@@ -71,6 +72,7 @@ AILibrarySection::AILibrarySection(const PageContext &context, AIDocumentSourceR
     connect(refresh, &QPushButton::clicked, vm, [vm] { AIProjectLoads::refreshLibrary(vm); });
     QPushButton *build = Buttons::labeled(QStringLiteral("构建文档库"), QStringLiteral("square.stack.3d.down.right"), this);
     build->setObjectName(QStringLiteral("buildLibraryButton"));
+    FocusKeeper::keepOnPage(build);
     connect(build, &QPushButton::clicked, vm, [vm] { vm->buildAILibrary(); });
     header->addWidget(refresh);
     header->addWidget(build);
@@ -88,6 +90,7 @@ AILibrarySection::AILibrarySection(const PageContext &context, AIDocumentSourceR
     connect(query, &QLineEdit::returnPressed, vm, [vm] { vm->searchAILibrary(); });
     QPushButton *search = Buttons::labeled(QStringLiteral("检索"), QStringLiteral("magnifyingglass"), this);
     search->setObjectName(QStringLiteral("searchLibraryButton"));
+    FocusKeeper::keepOnPage(search);
     connect(search, &QPushButton::clicked, vm, [vm] { vm->searchAILibrary(); });
     searchRow->addWidget(query, 1);
     searchRow->addWidget(search);

@@ -3,6 +3,7 @@
 #include "stores/LauncherViewModel.h"
 #include "views/components/Bindings.h"
 #include "views/components/Buttons.h"
+#include "views/components/FocusKeeper.h"
 #include "views/components/Labels.h"
 #include "views/shell/PageContext.h"
 
@@ -55,6 +56,7 @@ AIProjectSection::AIProjectSection(const PageContext &context, QWidget *parent)
 
     QPushButton *summarize = Buttons::labeled(QStringLiteral("生成项目说明"), QStringLiteral("text.badge.star"), this);
     summarize->setObjectName(QStringLiteral("summarizeProjectButton"));
+    FocusKeeper::keepOnPage(summarize);
     connect(summarize, &QPushButton::clicked, vm, [vm] { vm->summarizeAIProject(); });
     row->addWidget(summarize);
     Bindings::watch(summarize, vm, {&VM::aiSelectedGroupIDChanged, &VM::isAIWorkingChanged}, [vm, summarize] {

@@ -7,6 +7,7 @@
 #include "support/NumberText.h"
 #include "views/components/Bindings.h"
 #include "views/components/Buttons.h"
+#include "views/components/FocusKeeper.h"
 #include "views/components/Labels.h"
 #include "views/shell/PageContext.h"
 
@@ -201,6 +202,7 @@ AIProviderSection::AIProviderSection(const PageContext &context, QWidget *parent
     connect(save, &QPushButton::clicked, vm, [vm] { vm->saveAISettings(); });
     QPushButton *test = Buttons::labeled(QStringLiteral("测试连接"), QStringLiteral("network"), this);
     test->setObjectName(QStringLiteral("testConnectionButton"));
+    FocusKeeper::keepOnPage(test);
     connect(test, &QPushButton::clicked, vm, [vm] { vm->testAIConnection(); });
     QLabel *state = Labels::caption(QString(), this);
     state->setObjectName(QStringLiteral("settingsStateLine"));

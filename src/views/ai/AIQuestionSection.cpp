@@ -8,6 +8,7 @@
 #include "stores/LauncherViewModel.h"
 #include "views/components/Bindings.h"
 #include "views/components/Buttons.h"
+#include "views/components/FocusKeeper.h"
 #include "views/components/Labels.h"
 #include "views/shell/PageContext.h"
 
@@ -150,6 +151,7 @@ AIQuestionSection::AIQuestionSection(const PageContext &context, QWidget *parent
     connect(question, &AIQuestionEdit::submitted, vm, [vm] { vm->askAIQuestion(); });
     QPushButton *ask = Buttons::labeled(QStringLiteral("提问"), QStringLiteral("paperplane"), this);
     ask->setObjectName(QStringLiteral("askButton"));
+    FocusKeeper::keepOnPage(ask);
     connect(ask, &QPushButton::clicked, vm, [vm] { vm->askAIQuestion(); });
     Bindings::watch(ask, vm, {&VM::isAIWorkingChanged, &VM::aiSelectedGroupIDChanged}, [vm, ask] {
         ask->setEnabled(!vm->isAIWorking() && !vm->aiSelectedGroupID().isEmpty());

@@ -2,6 +2,7 @@
 
 #include "stores/LauncherViewModel.h"
 #include "views/components/Bindings.h"
+#include "views/components/FocusRing.h"
 #include "views/components/Labels.h"
 #include "views/shell/PageContext.h"
 
@@ -28,6 +29,8 @@ AIResultView::AIResultView(const PageContext &context, QWidget *parent)
     setMinimumHeight(fewestPixels);
     setMaximumHeight(mostPixels);
     viewport()->setAutoFillBackground(false);
+    // A long summary is read by scrolling it with the keys.
+    FocusRing::setReadable(this);
     m_text = Labels::selectable(QString(), this);
     m_text->setObjectName(QStringLiteral("summaryText"));
     m_text->setWordWrap(true);

@@ -1,6 +1,7 @@
 #include "Buttons.h"
 
 #include "DesignSystem.h"
+#include "FocusRing.h"
 #include "IconProvider.h"
 #include "Labels.h"
 
@@ -30,6 +31,8 @@ public:
         : QPushButton(icon, text, parent)
         , m_filled(filled)
     {
+        // The window's ring goes around the fill, where it reads against the window.
+        FocusRing::setPaintedHere(this);
         // An icon drawn in the button's text colour finds the prominent foreground there.
         if (filled == Filled::whenEnabled) {
             DesignSystem::followPalette(this, [this] {
@@ -62,13 +65,6 @@ protected:
         QPainterPath path;
         path.addRoundedRect(box, 3, 3);
         painter.fillPath(path, fill);
-        if (hasFocus()) {
-            QColor ringColor = DesignSystem::prominentForeground(palette());
-            ringColor.setAlphaF(0.6f);
-            QPen ring(ringColor, 1.5);
-            painter.setPen(ring);
-            painter.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 2, 2);
-        }
 
         // The label as the style lays it out, in the prominent foreground.
         option.palette.setColor(QPalette::ButtonText, DesignSystem::prominentForeground(palette()));

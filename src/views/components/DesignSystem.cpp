@@ -1,7 +1,12 @@
 #include "DesignSystem.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QFontDatabase>
 #include <QHash>
 #include <QPalette>
@@ -42,22 +47,63 @@ QColor mixed(const QColor &over, const QColor &under, qreal opacity)
                             float(over.blueF() * opacity + under.blueF() * (1 - opacity)));
 }
 
-// What the pages draw text on: the window, fields, buttons (which styles draw lifted
-// off a dark button colour), cards (the base lifted off the window), the logs list's
-// tint, and the tone's own badge tint on them.
-QList<QColor> grounds(const QPalette &palette, const QColor &tone)
+// The lightest and the darkest colour the style fills a push button with, over its
+// gradient, at rest, under the mouse and pressed: a tone's text on a button is read on
+// all of them, whatever palette the style lifts its bevel from.
+QList<QColor> drawnButtonFills(const QPalette &palette)
+{
+    QStyle *style = qApp ? QApplication::style() : nullptr;
+    if (!style)
+        return {};
+    const QSize size(64, 32);
+    QList<QColor> found;
+    const QList<QStyle::State> states{QStyle::State_Raised, QStyle::State_Raised | QStyle::State_MouseOver,
+                                      QStyle::State_Sunken};
+    for (QStyle::State state : states) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(palette.color(QPalette::Window));
+        QStyleOptionButton option;
+        option.rect = QRect(QPoint(0, 0), size);
+        option.palette = palette;
+        option.state = state | QStyle::State_Enabled | QStyle::State_Active;
+        {
+            QPainter painter(&image);
+            style->drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &painter);
+        }
+        // The inside, past the frame and its highlight lines.
+        QColor lightest, darkest;
+        for (int y = 4; y < size.height() - 4; ++y) {
+            const QColor pixel = image.pixelColor(size.width() / 2, y);
+            if (!lightest.isValid() || luminance(pixel) > luminance(lightest))
+                lightest = pixel;
+            if (!darkest.isValid() || luminance(pixel) < luminance(darkest))
+                darkest = pixel;
+        }
+        found << lightest << darkest;
+    }
+    return found;
+}
+
+// What the pages draw text on besides buttons: the window, fields, cards (the base lifted
+// off the window) and the logs list's tint.
+QList<QColor> surfaces(const QPalette &palette)
 {
     const QColor window = palette.color(QPalette::Window);
     const QColor base = palette.color(QPalette::Base);
-    const QColor button = palette.color(QPalette::Button);
     QList<QColor> found{window,
                         base,
-                        button,
-                        button.lighter(100 + std::max(1, (180 - qGray(button.rgb())) / 6)),
+                        palette.color(QPalette::Button),
                         palette.color(QPalette::AlternateBase),
                         mixed(base, window, 0.7),
                         mixed(palette.color(QPalette::WindowText), window, 0.07)};
-    for (const QColor &under : {window, base})
+    return found;
+}
+
+// The surfaces and the tone's own badge tint on the window and on fields.
+QList<QColor> grounds(const QPalette &palette, const QList<QColor> &surfaces, const QColor &tone)
+{
+    QList<QColor> found = surfaces;
+    for (const QColor &under : {palette.color(QPalette::Window), palette.color(QPalette::Base)})
         found.append(mixed(tone, under, 0.12));
     return found;
 }
@@ -87,11 +133,43 @@ QColor steppedUntil(const QColor &start, bool lighter, Reads reads)
 }
 
 // Deepened on a light palette or lifted on a dark one until it reads against every ground.
+// Buttons included where any colour of the hue reads on them; a style that draws its
+// buttons too near the text colour for that gets its tone buttons a deeper ground
+// (buttonUnder).
 QColor legible(const QColor &wanted, const QPalette &palette)
 {
-    return steppedUntil(wanted, isDark(palette), [&palette](const QColor &c) {
-        return worstContrast(c, grounds(palette, c)) >= legibleContrast;
-    });
+    const QList<QColor> flat = surfaces(palette);
+    const QList<QColor> withButtons = flat + drawnButtonFills(palette);
+    const auto readsOn = [&palette](const QList<QColor> &under) {
+        return [&palette, &under](const QColor &c) {
+            return worstContrast(c, grounds(palette, under, c)) >= legibleContrast;
+        };
+    };
+    const QColor onButtons = steppedUntil(wanted, isDark(palette), readsOn(withButtons));
+    if (readsOn(withButtons)(onButtons))
+        return onButtons;
+    return steppedUntil(wanted, isDark(palette), readsOn(flat));
+}
+
+// The button colour from which the style draws a button that keeps text in this colour
+// legible over its whole gradient: the palette's own wherever it can.
+QColor buttonUnder(const QColor &text, const QPalette &palette)
+{
+    // Every tone button of a page asks: remember the answers per palette.
+    static QHash<QPair<qint64, QRgb>, QRgb> known;
+    const QPair<qint64, QRgb> key{palette.cacheKey(), text.rgb()};
+    if (const auto found = known.constFind(key); found != known.cend())
+        return QColor::fromRgb(*found);
+    if (known.size() > 64)
+        known.clear();
+    QPalette trial = palette;
+    const QColor button =
+        steppedUntil(palette.color(QPalette::Button), text.lightness() < 128, [&trial, &text](const QColor &b) {
+            trial.setColor(QPalette::Button, b);
+            return worstContrast(text, drawnButtonFills(trial)) >= legibleContrast;
+        });
+    known.insert(key, button.rgb());
+    return button;
 }
 
 QColor wantedTone(Tone tone, const QPalette &palette)
@@ -137,6 +215,22 @@ QColor color(Tone tone, const QPalette &palette)
     const QRgb result = legible(wanted, palette).rgba();
     known.insert(key, result);
     return QColor::fromRgba(result);
+}
+
+QColor focusColor(const QPalette &palette)
+{
+    static QHash<qint64, QRgb> known;
+    if (const auto found = known.constFind(palette.cacheKey()); found != known.cend())
+        return QColor::fromRgb(*found);
+    if (known.size() > 64)
+        known.clear();
+    // A little above 3:1, for the ring's anti-aliased edge.
+    constexpr qreal wanted = 3.3;
+    const QList<QColor> drawn = surfaces(palette) + drawnButtonFills(palette);
+    const QColor ring = steppedUntil(palette.color(QPalette::Active, QPalette::Highlight), isDark(palette),
+                                     [&drawn](const QColor &c) { return worstContrast(c, drawn) >= wanted; });
+    known.insert(palette.cacheKey(), ring.rgb());
+    return ring;
 }
 
 QColor color(Tone tone, const QPalette &palette, qreal opacity)
@@ -239,6 +333,11 @@ void applyForeground(QWidget *widget)
     palette.setColor(QPalette::WindowText, c);
     palette.setColor(QPalette::Text, c);
     palette.setColor(QPalette::ButtonText, c);
+    if (qobject_cast<QAbstractButton *>(widget)) {
+        const QColor button = buttonUnder(c, QApplication::palette());
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(group, QPalette::Button, button);
+    }
     widget->setPalette(palette);
 }
 

@@ -10,7 +10,8 @@ class QWidget;
 
 // The one place for the pages' colours, fonts and spacing. Colours are derived from the
 // palette, and the tones are deepened (light) or lifted (dark) until text in them keeps
-// 4.5:1 against every ground a page draws, so any theme keeps them readable.
+// 4.5:1 against every ground a page draws, buttons as the style draws them included, so
+// any theme keeps them readable.
 namespace DesignSystem {
 
 enum class Tone { green, red, orange, blue, secondary, accent };
@@ -18,6 +19,10 @@ enum class Tone { green, red, orange, blue, secondary, accent };
 QColor color(Tone tone, const QPalette &palette);
 // The tone at an opacity, for tinted backgrounds and strokes.
 QColor color(Tone tone, const QPalette &palette, qreal opacity);
+
+// The keyboard focus ring: the accent, deepened or lifted until it keeps 3:1 against
+// every ground a control stands on.
+QColor focusColor(const QPalette &palette);
 
 // The WCAG contrast ratio of two opaque colours, 1 to 21.
 qreal contrastRatio(const QColor &a, const QColor &b);
@@ -28,7 +33,9 @@ QColor prominentFill(const QPalette &palette);
 QColor prominentForeground(const QPalette &palette);
 
 // Sets the widget's text colour (labels, icons drawn from the palette), and sets it again
-// whenever the application's palette changes.
+// whenever the application's palette changes. A button in a tone is drawn from a button
+// colour on which the tone reads over the style's whole gradient: the palette's own
+// unless the style lifts its buttons too near the text colour for any shade of the hue.
 void setForeground(QWidget *widget, Tone tone);
 
 // Runs apply now and again after every change of the application's palette, for as long as

@@ -18,6 +18,8 @@ QVBoxLayout *scrolling(QWidget *page)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // It holds controls: Tab goes to them, and the area scrolls to the focused one.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("pageContent"));
     auto *body = new QVBoxLayout(content);

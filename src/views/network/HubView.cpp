@@ -6,6 +6,7 @@
 #include "stores/LauncherViewModel.h"
 #include "views/components/Bindings.h"
 #include "views/components/Buttons.h"
+#include "views/components/FocusKeeper.h"
 #include "views/components/PageLayout.h"
 #include "views/shell/PageContext.h"
 
@@ -152,6 +153,7 @@ void HubView::buildDiscovery(QVBoxLayout *column)
     QPushButton *discover =
         Buttons::labeled(QStringLiteral("发现 Hub"), QStringLiteral("dot.radiowaves.left.and.right"), this);
     discover->setObjectName(QStringLiteral("discoverHubsButton"));
+    FocusKeeper::keepOnPage(discover);
     connect(discover, &QPushButton::clicked, vm, [vm] { vm->discoverHubs(); });
     Bindings::watch(discover, vm, {&LauncherViewModel::isDiscoveringHubsChanged}, [discover, vm] {
         const bool discovering = vm->isDiscoveringHubs();

@@ -6,6 +6,7 @@
 #include "views/components/Bindings.h"
 #include "views/components/BusyIndicator.h"
 #include "views/components/Buttons.h"
+#include "views/components/FocusKeeper.h"
 #include "views/components/IconProvider.h"
 #include "views/components/Labels.h"
 #include "views/components/PageLayout.h"
@@ -195,6 +196,7 @@ QGroupBox *SyncthingView::apiSection()
     connect(save, &QPushButton::clicked, vm, [vm] { vm->saveSyncthingSettings(); });
     QPushButton *test = Buttons::labeled(QStringLiteral("测试连接"), QStringLiteral("network"), box);
     test->setObjectName(QStringLiteral("testSyncthingButton"));
+    FocusKeeper::keepOnPage(test);
     connect(test, &QPushButton::clicked, vm, [vm] { vm->testSyncthingConnection(); });
     QPushButton *open = Buttons::labeled(QStringLiteral("打开 Web UI"), QStringLiteral("safari"), box);
     open->setObjectName(QStringLiteral("openWebUIButton"));

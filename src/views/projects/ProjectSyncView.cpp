@@ -7,6 +7,8 @@
 #include "views/components/DesignSystem.h"
 #include "views/components/DisplayFormat.h"
 #include "views/components/EmptyStateView.h"
+#include "views/components/FocusKeeper.h"
+#include "views/components/FocusRing.h"
 #include "views/components/InsetList.h"
 #include "views/components/Labels.h"
 #include "views/components/StatusIcon.h"
@@ -15,9 +17,11 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -100,8 +104,47 @@ public:
             DesignSystem::setForeground(error, Tone::red);
             column->addWidget(error);
         }
+        // The menu is the only way to some of the binding's actions, so the row takes the
+        // focus and opens it by the keyboard too.
         setContextMenuPolicy(Qt::CustomContextMenu);
         connect(this, &QWidget::customContextMenuRequested, this, &SyncOverviewRow::showContextMenu);
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(ProjectSyncView::displayName(m_item));
+        FocusRing::setDrawnByControl(this);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+        const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+        if (menuKey || shiftF10) {
+            event->accept();
+            // Under the row's title, where a click on it would open it.
+            emit customContextMenuRequested(QPoint(28, std::min(height() / 2, 32)));
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        FocusRing::paint(painter, QRectF(rect()).adjusted(2, 2, -2, -2), palette(), 6);
+    }
+
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QWidget::focusInEvent(event);
+        update();
+    }
+
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QWidget::focusOutEvent(event);
+        update();
     }
 
 private:
@@ -182,6 +225,7 @@ private:
 
         QPushButton *index = Buttons::labeled(QStringLiteral("索引"), QStringLiteral("doc.text.magnifyingglass"), this);
         index->setObjectName(QStringLiteral("indexRowButton"));
+        FocusKeeper::keepOnPage(index);
         connect(index, &QPushButton::clicked, this, [this] { m_viewModel.scanProjectIndex(m_item.groupId); });
 
         QPushButton *remove = Buttons::labeled(QStringLiteral("删除绑定"), QStringLiteral("trash"), this);
@@ -328,6 +372,7 @@ QLayout *ProjectSyncView::buildHeader()
     QPushButton *scan =
         Buttons::labeled(QStringLiteral("建立索引"), QStringLiteral("doc.text.magnifyingglass"), this);
     scan->setObjectName(QStringLiteral("scanIndexButton"));
+    FocusKeeper::keepOnPage(scan);
     connect(scan, &QPushButton::clicked, this, [vm] { vm->scanProjectIndex(std::nullopt); });
     Bindings::watch(scan, vm, {&LauncherViewModel::selectedProfileChanged, &LauncherViewModel::isIndexingChanged},
                     [scan, vm] { scan->setEnabled(vm->selectedProfile().has_value() && !vm->isIndexing()); });
@@ -381,6 +426,7 @@ QWidget *ProjectSyncView::buildSearchPanel()
 
     QPushButton *search = Buttons::labeled(QStringLiteral("搜索"), QStringLiteral("magnifyingglass"), panel);
     search->setObjectName(QStringLiteral("fileSearchButton"));
+    FocusKeeper::keepOnPage(search);
     connect(search, &QPushButton::clicked, this, [vm] { vm->searchProjectFiles(std::nullopt); });
     Bindings::watch(search, vm,
                     {&LauncherViewModel::selectedProfileChanged, &LauncherViewModel::isSearchingFilesChanged},

@@ -7,11 +7,13 @@
 #include "views/components/BusyIndicator.h"
 #include "views/components/Buttons.h"
 #include "views/components/DesignSystem.h"
+#include "views/components/FocusKeeper.h"
+#include "views/components/FocusRing.h"
 #include "views/components/Labels.h"
 #include "views/components/LauncherCard.h"
 #include "views/components/PageLayout.h"
-#include "views/components/StatusIcon.h"
 #include "views/components/StatusBadge.h"
+#include "views/components/StatusIcon.h"
 #include "views/shell/PageContext.h"
 #include "views/shell/Workspace.h"
 
@@ -229,6 +231,7 @@ public:
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_scroll->viewport()->setAutoFillBackground(false);
+        FocusRing::setReadable(m_scroll);
         m_content = new QWidget(m_scroll);
         m_content->setObjectName(QStringLiteral("logList"));
         m_content->setAutoFillBackground(false);
@@ -441,6 +444,7 @@ LauncherCard *InstallWizardView::buildAutomaticControls()
     connect(check, &QPushButton::clicked, this, [vm] { vm->verifyEnvironmentBootstrap(); });
     m_bootstrapButton = Buttons::prominent(QString(), QStringLiteral("play.circle.fill"), card);
     m_bootstrapButton->setObjectName(QStringLiteral("bootstrapButton"));
+    FocusKeeper::keepOnPage(m_bootstrapButton);
     // Opens the confirmation only; the set-up starts from there.
     connect(m_bootstrapButton, &QPushButton::clicked, this, &InstallWizardView::confirmBootstrap);
     m_busy = new BusyIndicator(card);

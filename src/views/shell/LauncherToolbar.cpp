@@ -6,6 +6,7 @@
 #include "views/components/IconProvider.h"
 
 #include <QAction>
+#include <QToolButton>
 
 LauncherToolbar::LauncherToolbar(LauncherViewModel &viewModel, QWidget *parent)
     : QToolBar(parent)
@@ -29,6 +30,13 @@ LauncherToolbar::LauncherToolbar(LauncherViewModel &viewModel, QWidget *parent)
     m_start->setObjectName(QStringLiteral("toolbarStart"));
     m_stop = addAction(symbol("stop.fill"), QStringLiteral("停止"));
     m_stop->setObjectName(QStringLiteral("toolbarStop"));
+
+    // A toolbar gives its buttons no focus; these are reached by Tab like any button.
+    for (QAction *action : {m_refresh, m_start, m_stop}) {
+        QWidget *button = widgetForAction(action);
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setObjectName(action->objectName() + QStringLiteral("Button"));
+    }
 
     connect(m_refresh, &QAction::triggered, this, [this] { ShellActions::refreshStatus(&m_viewModel); });
     connect(m_start, &QAction::triggered, this, [this] { m_viewModel.startClient(); });

@@ -6,11 +6,13 @@
 #include "ShellMenu.h"
 #include "stores/LauncherViewModel.h"
 #include "views/components/DesignSystem.h"
+#include "views/components/FocusRing.h"
 #include "views/components/IconProvider.h"
 
 #include <QApplication>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QSplitter>
@@ -24,17 +26,45 @@ namespace {
 const auto applicationTitle = QStringLiteral("Vantorel 工作台");
 
 // Rows of one height with their titles in one column, whatever sizes the theme has of
-// each icon.
+// each icon. The shown page's row is filled in the accent while the list has the focus,
+// and ringed too once the keyboard moves the focus; quietly grey while the focus is
+// elsewhere, as a Mac's sidebar.
 class SidebarDelegate final : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const bool byKeyboard = option.widget && option.widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+        if ((option.state & QStyle::State_Selected) && hasFocus(option) && byKeyboard)
+            FocusRing::paint(*painter, QRectF(option.rect).adjusted(1, 0, -1, 0), option.palette, 6);
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
         option->decorationSize = QSize(18, 18);
+        if (hasFocus(*option))
+            return;
+        const QColor window = option->palette.color(QPalette::Window);
+        QColor quiet = DesignSystem::color(DesignSystem::Tone::secondary, option->palette);
+        quiet = QColor::fromRgbF(float(quiet.redF() * 0.25 + window.redF() * 0.75),
+                                 float(quiet.greenF() * 0.25 + window.greenF() * 0.75),
+                                 float(quiet.blueF() * 0.25 + window.blueF() * 0.75));
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            option->palette.setColor(group, QPalette::Highlight, quiet);
+            option->palette.setColor(group, QPalette::HighlightedText, option->palette.color(group, QPalette::Text));
+        }
+        // The icon as on an unselected row too: its selected form is drawn for the accent.
+        const qreal ratio = option->widget ? option->widget->devicePixelRatioF() : 1.0;
+        const QPixmap plain = option->icon.pixmap(option->decorationSize, ratio, QIcon::Normal);
+        QIcon icon;
+        icon.addPixmap(plain, QIcon::Normal);
+        icon.addPixmap(plain, QIcon::Selected);
+        option->icon = icon;
     }
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -42,6 +72,12 @@ protected:
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         size.setHeight(std::max(size.height(), 28));
         return size;
+    }
+
+private:
+    static bool hasFocus(const QStyleOptionViewItem &option)
+    {
+        return option.widget && option.widget->hasFocus();
     }
 };
 
@@ -84,6 +120,7 @@ MainWindow::MainWindow(LauncherViewModel &viewModel, Workspace &workspace, const
 
     buildSplitView();
     new ShellMenu(*menuBar(), this, m_viewModel, m_workspace, MenuLayout::forPlatform(ShellPlatforms::current()));
+    FocusRing::install(this);
     connect(&m_viewModel, &LauncherViewModel::shouldShowOnboardingChanged, this, &MainWindow::updateScreen);
     updateScreen();
 }
@@ -137,6 +174,7 @@ void MainWindow::buildSplitView()
     m_sidebar->setAccessibleName(QStringLiteral("页面"));
     m_sidebar->setIconSize(QSize(18, 18));
     m_sidebar->setItemDelegate(new SidebarDelegate(m_sidebar));
+    FocusRing::setDrawnByControl(m_sidebar);
     m_sidebar->setFrameShape(QFrame::NoFrame);
     m_sidebar->setSelectionMode(QAbstractItemView::SingleSelection);
     for (SidebarItem item : SidebarItems::allCases()) {
@@ -199,6 +237,10 @@ void MainWindow::updateScreen()
         retire(m_onboarding);
         m_screens->setCurrentWidget(m_split);
         m_toolbar->show();
+        // The sidebar has the focus first, though the toolbar comes first in the chain:
+        // the arrow keys choose a page at once.
+        if (!m_split->isAncestorOf(focusWidget()))
+            m_sidebar->setFocus(Qt::OtherFocusReason);
         highlight(selection());
         showPage(selection());
     }

@@ -8,6 +8,7 @@
 #include "views/components/Bindings.h"
 #include "views/components/Buttons.h"
 #include "views/components/DesignSystem.h"
+#include "views/components/FocusKeeper.h"
 #include "views/components/Labels.h"
 #include "views/components/LauncherCard.h"
 #include "views/components/PageLayout.h"
@@ -422,6 +423,7 @@ private:
         auto *row = new QHBoxLayout;
         QPushButton *start = Buttons::prominent(QString(), QStringLiteral("play.fill"), card);
         start->setObjectName(QStringLiteral("overviewStart"));
+        FocusKeeper::keepOnPage(start);
         QPushButton *stop = Buttons::labeled(QStringLiteral("停止客户端"), QStringLiteral("stop.fill"), card);
         stop->setObjectName(QStringLiteral("overviewStop"));
         QPushButton *refresh = Buttons::labeled(QStringLiteral("刷新同步状态"), QStringLiteral("arrow.clockwise"), card);
