@@ -9,6 +9,7 @@
 #include "PageTesting.h"
 #include "stores/ViewModelTesting.h"
 #include "views/components/Bindings.h"
+#include "views/components/ClippedLabel.h"
 #include "views/components/DesignSystem.h"
 #include "views/components/EmptyStateView.h"
 #include "views/components/FlowLayout.h"
@@ -18,12 +19,15 @@
 #include "views/components/StatusMetric.h"
 #include "views/components/Stepper.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -346,6 +350,40 @@ private slots:
 
     // The set-up installs Adwaita as the fallback theme; a name it lacks shows the style's
     // icon and makes Qt read hicolor's index while the first window is built.
+    // A message line shows the beginning of a long text with its length; copying a
+    // selection of it copies the whole text, a short one copies as Qt does.
+    void messageLineCopiesTheWholeText_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("cut") << 5000;
+        QTest::newRow("whole") << 40;
+    }
+
+    void messageLineCopiesTheWholeText()
+    {
+        QFETCH(int, length);
+        QWidget host;
+        auto *layout = new QVBoxLayout(&host);
+        ClippedLabel *line = ClippedLabel::forMessage(0, &host);
+        line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(line);
+        const QString text = QString(length, u'e');
+        line->setFullText(text);
+        host.resize(600, 400);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const bool cut = length > ClippedLabel::messageLimit;
+        QCOMPARE(line->text().remove(u'\n'),
+                 cut ? text.left(900) + QStringLiteral("…（共 5000 字符）") : text);
+        QCOMPARE(ClippedLabel::boundedMessage(text), cut ? text.left(900) + QStringLiteral("…（共 5000 字符）") : text);
+
+        QGuiApplication::clipboard()->clear();
+        line->setSelection(0, 10);
+        line->setFocus();
+        QTest::keySequence(line, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), cut ? text : text.left(10));
+    }
+
     void everyIconIsInTheFallbackTheme()
     {
         IconProvider::useFallbackTheme();
