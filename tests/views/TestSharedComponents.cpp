@@ -15,18 +15,23 @@
 #include "views/components/FlowLayout.h"
 #include "views/components/IconProvider.h"
 #include "views/components/Labels.h"
+#include "views/components/RowList.h"
 #include "views/components/StatusBadge.h"
 #include "views/components/StatusMetric.h"
 #include "views/components/Stepper.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -350,6 +355,50 @@ private slots:
 
     // The set-up installs Adwaita as the fallback theme; a name it lacks shows the style's
     // icon and makes Qt read hicolor's index while the first window is built.
+    // Tab runs through a list's rows where the list is, in the order they are laid out,
+    // whichever list was filled last: here the first list is rebuilt after the second.
+    void rowListTabOrderFollowsTheLayout()
+    {
+        QWidget host;
+        auto *layout = new QVBoxLayout(&host);
+        auto *before = new QPushButton(QStringLiteral("before"), &host);
+        auto *upper = new RowList({.spacing = 4}, &host);
+        auto *lower = new RowList(RowList::roundedInset(), &host);
+        auto *after = new QPushButton(QStringLiteral("after"), &host);
+        for (QWidget *widget : {static_cast<QWidget *>(before), static_cast<QWidget *>(upper),
+                                static_cast<QWidget *>(lower), static_cast<QWidget *>(after)})
+            layout->addWidget(widget);
+        // A row whose buttons are made right to left but laid out left to right.
+        const auto row = [](const QString &name) {
+            auto *widget = new QWidget;
+            auto *line = new QHBoxLayout(widget);
+            auto *right = new QPushButton(name + QStringLiteral(" right"), widget);
+            auto *left = new QPushButton(name + QStringLiteral(" left"), widget);
+            line->addWidget(left);
+            line->addWidget(right);
+            return widget;
+        };
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        upper->setRows({row("a")});
+        lower->setRows({row("c")});
+        upper->setRows({row("a2"), row("b2")});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QStringList walk;
+        QWidget *at = before;
+        for (int steps = 0; at != after && steps < 20; ++steps) {
+            do
+                at = at->nextInFocusChain();
+            while (!(at->focusPolicy() & Qt::TabFocus) || !at->isVisible());
+            // The buttons only: a scroll area's own stop is another matter.
+            if (auto *button = qobject_cast<QPushButton *>(at))
+                walk.append(button->text());
+        }
+        QCOMPARE(walk, QStringList({"a2 left", "a2 right", "b2 left", "b2 right", "c left", "c right", "after"}));
+        QCOMPARE(upper->rebuilds(), 2);
+    }
+
     // A message line shows the beginning of a long text with its length; copying a
     // selection of it copies the whole text, a short one copies as Qt does.
     void messageLineCopiesTheWholeText_data()
@@ -382,6 +431,20 @@ private slots:
         line->setFocus();
         QTest::keySequence(line, QKeySequence::Copy);
         QCOMPARE(QGuiApplication::clipboard()->text(), cut ? text : text.left(10));
+
+        // The context menu of a cut line offers the whole text.
+        QGuiApplication::clipboard()->clear();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(5, 5), line->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(line, &menuEvent);
+        auto *menu = line->findChild<QMenu *>(QStringLiteral("clippedLabelMenu"));
+        QCOMPARE(menu != nullptr, cut);
+        if (menu) {
+            menu->findChild<QAction *>(QStringLiteral("copyWholeText"))->trigger();
+            QCOMPARE(QGuiApplication::clipboard()->text(), text);
+            menu->close();
+        } else if (QWidget *popup = QApplication::activePopupWidget()) {
+            popup->close();
+        }
     }
 
     void everyIconIsInTheFallbackTheme()

@@ -1,9 +1,11 @@
 #include "ClippedLabel.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -190,6 +192,22 @@ void ClippedLabel::changeEvent(QEvent *event)
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         refresh();
+}
+
+void ClippedLabel::contextMenuEvent(QContextMenuEvent *event)
+{
+    // Qt's own menu would copy the shown beginning only.
+    if (!(textInteractionFlags() & Qt::TextSelectableByMouse) || !isCut()) {
+        QLabel::contextMenuEvent(event);
+        return;
+    }
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("clippedLabelMenu"));
+    QAction *copy = menu->addAction(QStringLiteral("复制全文"));
+    copy->setObjectName(QStringLiteral("copyWholeText"));
+    connect(copy, &QAction::triggered, this, [this] { QGuiApplication::clipboard()->setText(m_fullText); });
+    menu->popup(event->globalPos());
 }
 
 void ClippedLabel::keyPressEvent(QKeyEvent *event)

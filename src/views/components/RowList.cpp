@@ -165,22 +165,18 @@ void RowList::orderTabs(const QList<QWidget *> &rows)
     if (stops.isEmpty())
         return;
     // New widgets join the end of the window's chain. The list's own place in the chain
-    // is where it was built, among the page's widgets in their order: the rows go right
-    // after the last widget before it that takes focus, so that Tab then goes on to the
-    // widget after the list.
-    QWidget *before = nullptr;
-    for (QWidget *w = previousInFocusChain(); w && w != this && w != window(); w = w->previousInFocusChain()) {
-        if (w->focusPolicy() != Qt::NoFocus && !isAncestorOf(w)) {
-            before = w;
-            break;
-        }
-    }
-    if (!before)
-        return;
+    // is where the page built it, among its widgets in their order, and it stays there:
+    // the rows go right after it, so that Tab comes to them from the widget before the
+    // list and goes on from them to the widget after it. setTabOrder moves only between
+    // widgets that take focus, so the list takes it for the moment.
+    const Qt::FocusPolicy policy = focusPolicy();
+    setFocusPolicy(Qt::TabFocus);
+    QWidget *before = this;
     for (QWidget *stop : std::as_const(stops)) {
         QWidget::setTabOrder(before, stop);
         before = stop;
     }
+    setFocusPolicy(policy);
 }
 
 QSize RowList::sizeHint() const
