@@ -1,8 +1,8 @@
 // Long lists and a huge error arriving on pages that are already shown, against building
 // the same pages afresh with the data in place: 2000 environment checks, 5000 set-up log
-// entries and a 20 MB answer quoted in the overview's status line. Prints each figure,
-// the longest event-loop gap while the data arrives and, last, the worst ratio of an
-// arrival over its afresh build.
+// entries and a 20 MB answer quoted in the overview's status line. Prints each figure
+// (processor time of the main thread, median of the rounds), the longest event-loop gap
+// while the data arrives and, last, the worst ratio of an arrival over its afresh build.
 
 #include "BenchSupport.h"
 #include "models/EnvironmentModels.h"
@@ -14,7 +14,6 @@
 #include "views/status/OverviewView.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -40,9 +39,11 @@ std::unique_ptr<QWidget> showPage(std::unique_ptr<QWidget> page)
     return page;
 }
 
-double msSince(const QElapsedTimer &clock)
+// Processor time of the main thread since start, in milliseconds: less swayed by a
+// busy machine than wall time.
+double msSince(qint64 startNs)
 {
-    return double(clock.nsecsElapsed()) / 1e6;
+    return double(BenchSupport::threadCpuNs() - startNs) / 1e6;
 }
 
 struct Figures
@@ -65,19 +66,17 @@ Figures measure(const std::function<std::unique_ptr<QWidget>()> &makePage, const
         {
             std::unique_ptr<QWidget> page = showPage(makePage());
             BenchSupport::EventLoopGap gap;
-            QElapsedTimer clock;
-            clock.start();
+            const qint64 start = BenchSupport::threadCpuNs();
             fill(round);
             settle();
-            arriving.push_back(msSince(clock));
+            arriving.push_back(msSince(start));
             longestGap = std::max(longestGap, gap.longestMs());
         }
         settle();
         {
-            QElapsedTimer clock;
-            clock.start();
+            const qint64 start = BenchSupport::threadCpuNs();
             std::unique_ptr<QWidget> page = showPage(makePage());
-            afresh.push_back(msSince(clock));
+            afresh.push_back(msSince(start));
         }
         settle();
     }
@@ -92,7 +91,7 @@ QList<EnvironmentCheckItem> checks(int count, int round)
         const QString n = QString::number(i);
         items.append({QStringLiteral("check-") + n, QStringLiteral("检查 ") + n,
                       i % 7 == 0 ? QStringLiteral("warning") : QStringLiteral("ok"),
-                      QStringLiteral("第 %1 轮的消息，检查项 ").arg(round) + n, i % 7 == 0 ? QStringLiteral("修复提示") : QString()});
+                      QStringLiteral("第 ") + QString::number(round) + QStringLiteral(" 轮的消息，检查项 ") + n, i % 7 == 0 ? QStringLiteral("修复提示") : QString()});
     }
     return items;
 }
@@ -113,7 +112,7 @@ QList<BootstrapLogEntry> logs(int count, int round)
 
 void print(const char *name, const Figures &figures)
 {
-    std::printf("%-28s arriving %9.1f ms   afresh %9.1f ms   ratio %.2f   longest gap %8.1f ms\n", name,
+    std::printf("%-22s arriving %8.1f ms cpu   afresh %8.1f ms cpu   ratio %.2f   longest gap %8.1f ms\n", name,
                 figures.arrivingMs, figures.afreshMs, figures.arrivingMs / std::max(0.001, figures.afreshMs),
                 figures.longestGapMs);
 }
@@ -129,36 +128,41 @@ int main(int argc, char **argv)
     const int checkCount = smoke ? 200 : 2000;
     const int logCount = smoke ? 300 : 5000;
     const qsizetype answerBytes = smoke ? 1 << 20 : 20 * 1000 * 1000;
-    const int rounds = smoke ? 1 : 3;
+    const int rounds = smoke ? 1 : 5;
 
     QTemporaryDir home;
     LauncherViewModel viewModel(home.filePath(QStringLiteral("config/config.json")));
     RecordingWorkspace workspace;
     const PageContext context{viewModel, workspace};
 
+    // The data of each round is made before it is measured.
+    std::vector<EnvironmentCheckReport> reports;
+    std::vector<EnvironmentBootstrapResult> results;
+    std::vector<QString> answers;
+    // An answer without its payload, quoted whole in the error.
+    const QString answer = QStringLiteral("无法解析 control CLI 输出: ") + QString(answerBytes, u'x');
+    for (int round = 0; round < rounds; ++round) {
+        reports.push_back({QStringLiteral("warning"), QStringLiteral("/srv/chat"), QStringLiteral("bench"), 1765000000.0,
+                           checks(checkCount, round)});
+        EnvironmentBootstrapResult result = EnvironmentBootstrapResult::empty();
+        result.logs = logs(logCount, round);
+        results.push_back(result);
+        answers.push_back(answer + QString::number(round));
+    }
+
     const Figures environment = measure(
         [&] { return std::unique_ptr<QWidget>(new EnvironmentView(context)); },
-        [&](int round) {
-            viewModel.setEnvironmentReport(EnvironmentCheckReport{QStringLiteral("warning"), QStringLiteral("/srv/chat"),
-                                                                  QStringLiteral("bench"), 1765000000.0,
-                                                                  checks(checkCount, round)});
-        },
+        [&](int round) { viewModel.setEnvironmentReport(reports[size_t(round)]); },
         [&] { viewModel.setEnvironmentReport(EnvironmentCheckReport{QStringLiteral("ok"), {}, {}, 0, {}}); }, rounds);
 
     const Figures setupLog = measure(
         [&] { return std::unique_ptr<QWidget>(new InstallWizardView(context, false)); },
-        [&](int round) {
-            EnvironmentBootstrapResult result = EnvironmentBootstrapResult::empty();
-            result.logs = logs(logCount, round);
-            viewModel.setBootstrapResult(result);
-        },
+        [&](int round) { viewModel.setBootstrapResult(results[size_t(round)]); },
         [&] { viewModel.setBootstrapResult(EnvironmentBootstrapResult::empty()); }, rounds);
 
-    // An answer without its payload, quoted whole in the error.
-    const QString answer = QStringLiteral("无法解析 control CLI 输出: ") + QString(answerBytes, u'x');
     const Figures overview = measure(
         [&] { return std::unique_ptr<QWidget>(new OverviewView(context)); },
-        [&](int round) { viewModel.setStatusMessage(answer + QString::number(round)); },
+        [&](int round) { viewModel.setStatusMessage(answers[size_t(round)]); },
         [&] { viewModel.setStatusMessage(QString()); }, rounds);
 
     std::printf("%d environment checks, %d set-up log entries, a %lld-byte answer; median of %d rounds\n", checkCount,

@@ -36,11 +36,6 @@ protected:
     }
 };
 
-bool takesTab(const QWidget *widget)
-{
-    return (widget->focusPolicy() & Qt::TabFocus) && !widget->isHidden();
-}
-
 // The widgets of a row that take Tab, in the order its layouts place them: top to bottom,
 // left to right.
 void collectTabStops(QWidget *widget, QList<QWidget *> &stops);
@@ -58,7 +53,7 @@ void collectTabStops(QLayout *layout, QList<QWidget *> &stops)
 
 void collectTabStops(QWidget *widget, QList<QWidget *> &stops)
 {
-    if (widget->focusPolicy() != Qt::NoFocus && !widget->focusProxy())
+    if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy())
         stops.append(widget);
     if (QLayout *layout = widget->layout())
         collectTabStops(layout, stops);
@@ -139,6 +134,9 @@ void RowList::setRows(const QList<QWidget *> &rows)
     old->setParent(nullptr);
     old->deleteLater();
     fresh->setParent(m_holder->parentWidget());
+    // At the old rows' width from the start, so that its first layout pass is at the width
+    // that the page then gives it.
+    fresh->setGeometry(old->geometry());
     m_holder->addWidget(fresh);
     // Now rather than from the layout's queued call, so that the height counts the rows.
     fresh->show();
