@@ -279,11 +279,10 @@ void ChatProcessController::appendOutput(QByteArrayView chunk, Stream stream)
 void ChatProcessController::appendLine(QByteArrayView line, const QString &stream)
 {
     static const QByteArray eventPrefix = LauncherEvent::linePrefix.toUtf8();
-    LogEntry entry{QUuid::createUuid(), QDateTime::currentDateTimeUtc(), stream, {}, std::nullopt};
+    LogEntry entry{QUuid::createUuid(), QDateTime::currentDateTimeUtc(), stream, entryText(line), std::nullopt};
     // The event reads the whole line; only the entry's text is bounded.
     if (line.startsWith(eventPrefix))
-        entry.event = LauncherEvent::fromLine(QString::fromUtf8(line));
-    entry.text = entryText(line);
+        entry.event = LauncherEvent::fromLine(line.size() <= maxEntryBytes ? entry.text : QString::fromUtf8(line));
 
     if (entry.event && entry.event->type == u"fatal_error") {
         const Published before = published();
