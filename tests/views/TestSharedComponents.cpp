@@ -397,6 +397,15 @@ private slots:
         }
         QCOMPARE(walk, QStringList({"a2 left", "a2 right", "b2 left", "b2 right", "c left", "c right", "after"}));
         QCOMPARE(upper->rebuilds(), 2);
+
+        // Focus in a replaced row stays in the list, at the same row, not somewhere else.
+        QApplication::setActiveWindow(&host);
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        upper->rows().at(1)->findChildren<QPushButton *>().first()->setFocus();
+        upper->setRows({row("a3"), row("b3")});
+        auto *focused = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        QVERIFY(focused);
+        QCOMPARE(focused->text(), QStringLiteral("b3 left"));
     }
 
     // A message line shows the beginning of a long text with its length; copying a

@@ -122,10 +122,10 @@ void RowList::setRows(const QList<QWidget *> &rows)
     QWidget *old = m_container;
     QWidget *focused = QApplication::focusWidget();
     const bool hadFocus = focused && old->isAncestorOf(focused);
-    const qsizetype focusedRow = hadFocus ? std::distance(m_rows.begin(), std::find_if(m_rows.begin(), m_rows.end(), [&](QWidget *row) {
-                                                 return row == focused || row->isAncestorOf(focused);
-                                             }))
-                                          : -1;
+    qsizetype focusedRow = 0;
+    while (hadFocus && focusedRow < m_rows.size() && !m_rows[focusedRow]->isAncestorOf(focused)
+           && m_rows[focusedRow] != focused)
+        ++focusedRow;
 
     // One step: the old container leaves the page at once (and the focus chain), the new
     // one takes its place; the old rows are deleted later.
