@@ -383,6 +383,11 @@ private slots:
         upper->setRows({row("a")});
         lower->setRows({row("c")});
         upper->setRows({row("a2"), row("b2")});
+        // The rows show with the page's next layout pass; until then the list is not
+        // drawn without rows.
+        QVERIFY(!upper->updatesEnabled());
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(upper->updatesEnabled());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         QStringList walk;
@@ -403,6 +408,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&host));
         upper->rows().at(1)->findChildren<QPushButton *>().first()->setFocus();
         upper->setRows({row("a3"), row("b3")});
+        QCoreApplication::sendPostedEvents();
         auto *focused = qobject_cast<QPushButton *>(QApplication::focusWidget());
         QVERIFY(focused);
         QCOMPARE(focused->text(), QStringLiteral("b3 left"));

@@ -128,7 +128,12 @@ void RowList::setRows(const QList<QWidget *> &rows)
         ++focusedRow;
 
     // One step: the old container leaves the page at once (and the focus chain), the new
-    // one takes its place; the old rows are deleted later.
+    // one takes its place; the old rows are deleted later. Until the new rows show, the
+    // list keeps its old picture rather than a frame without rows.
+    if (isVisible()) {
+        setUpdatesEnabled(false);
+        fresh->installEventFilter(this);
+    }
     m_holder->removeWidget(old);
     old->hide();
     old->setParent(nullptr);
@@ -137,9 +142,9 @@ void RowList::setRows(const QList<QWidget *> &rows)
     // At the old rows' width from the start, so that its first layout pass is at the width
     // that the page then gives it.
     fresh->setGeometry(old->geometry());
+    // Shown by the layout's queued call, within the page's next layout pass: showing it
+    // here would lay the page out once more, at once, for nothing.
     m_holder->addWidget(fresh);
-    // Now rather than from the layout's queued call, so that the height counts the rows.
-    fresh->show();
     m_container = fresh;
     m_rows = rows;
     ++m_rebuilds;
@@ -175,6 +180,15 @@ void RowList::orderTabs(const QList<QWidget *> &rows)
         before = stop;
     }
     setFocusPolicy(policy);
+}
+
+bool RowList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_container && event->type() == QEvent::Show) {
+        m_container->removeEventFilter(this);
+        setUpdatesEnabled(true);
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 QSize RowList::sizeHint() const

@@ -234,6 +234,7 @@ public:
         m_content->setObjectName(QStringLiteral("logList"));
         m_content->setAutoFillBackground(false);
         m_scroll->setWidget(m_content);
+        m_content->installEventFilter(this);
         layout->addWidget(m_scroll);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         fit();
@@ -254,6 +255,14 @@ public:
     }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The entries arrived or changed their height.
+        if (watched == m_content && event->type() == QEvent::LayoutRequest)
+            fit();
+        return QWidget::eventFilter(watched, event);
+    }
+
     void resizeEvent(QResizeEvent *event) override
     {
         QWidget::resizeEvent(event);
@@ -614,6 +623,7 @@ void InstallWizardView::updateResult()
         for (const BootstrapLogEntry &entry : result.logs)
             rows.append(new BootstrapLogRow(entry, nullptr));
         m_logList->setRows(rows);
+        // Fitted again once the rows show, from the list's layout request.
         m_logArea->fit();
     }
 
