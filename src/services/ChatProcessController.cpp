@@ -23,6 +23,19 @@ constexpr int killDelayMs = 3000;
 // output never holds the loop for long; what is left waits for the next turn.
 constexpr qint64 chunkBytes = 32 * 1024;
 
+// At most maxEntryBytes of the line, cut before a character that would be split, and a
+// mark with the whole line's length; the log file holds the rest.
+QString entryText(QByteArrayView line)
+{
+    if (line.size() <= ChatProcessController::maxEntryBytes)
+        return QString::fromUtf8(line);
+    qsizetype end = ChatProcessController::maxEntryBytes;
+    // Back off from continuation bytes (10xxxxxx) to the start of the split character.
+    for (qsizetype back = 0; back < 4 && end > 0 && (uchar(line[end]) & 0xC0) == 0x80; ++back)
+        --end;
+    return QString::fromUtf8(line.first(end)) + ChatProcessController::cutMark(line.size());
+}
+
 QString standardOutputName()
 {
     return QStringLiteral("stdout");
@@ -73,6 +86,11 @@ bool ChatProcessController::isRunning(ChatProcessState state)
 {
     return state == ChatProcessState::launching || state == ChatProcessState::running
         || state == ChatProcessState::stopping;
+}
+
+QString ChatProcessController::cutMark(qsizetype lineBytes)
+{
+    return QStringLiteral("…（已截断，整行共 ") + QString::number(lineBytes) + QStringLiteral(" 字节，完整内容见日志文件）");
 }
 
 QList<LogEntry> ChatProcessController::logs() const
@@ -261,9 +279,10 @@ void ChatProcessController::appendOutput(QByteArrayView chunk, Stream stream)
 void ChatProcessController::appendLine(QByteArrayView line, const QString &stream)
 {
     static const QByteArray eventPrefix = LauncherEvent::linePrefix.toUtf8();
-    LogEntry entry{QUuid::createUuid(), QDateTime::currentDateTimeUtc(), stream, QString::fromUtf8(line), std::nullopt};
+    LogEntry entry{QUuid::createUuid(), QDateTime::currentDateTimeUtc(), stream, entryText(line), std::nullopt};
+    // The event reads the whole line; only the entry's text is bounded.
     if (line.startsWith(eventPrefix))
-        entry.event = LauncherEvent::fromLine(entry.text);
+        entry.event = LauncherEvent::fromLine(line.size() <= maxEntryBytes ? entry.text : QString::fromUtf8(line));
 
     if (entry.event && entry.event->type == u"fatal_error") {
         const Published before = published();

@@ -30,6 +30,9 @@ class ChatProcessController final : public QObject
 
 public:
     static constexpr qsizetype maxEntries = 2000;
+    // An entry keeps at most this much of a longer line, then cutMark; the file keeps all.
+    static constexpr qsizetype maxEntryBytes = 64 * 1024;
+    static QString cutMark(qsizetype lineBytes);
 
     explicit ChatProcessController(QObject *parent = nullptr);
     ~ChatProcessController() override;

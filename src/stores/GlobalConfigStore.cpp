@@ -11,7 +11,12 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -73,6 +78,35 @@ void writeAtomically(const QString &path, const QByteArray &content)
         throw PlatformError(describeFileError(path, file.errorString()));
 }
 
+// Reads the file only when it is a regular file (links followed) of at most maxConfigBytes.
+// A pipe or a device in its place would block or never end; such a file counts as
+// unreadable. The open itself never waits (O_NONBLOCK), and the checks are repeated on
+// the opened descriptor, so a file swapped in between changes nothing.
+std::optional<QByteArray> readConfigFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > GlobalConfigStore::maxConfigBytes)
+        return std::nullopt;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_size > GlobalConfigStore::maxConfigBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // A file that grew since the check is read no further than the bound.
+    QByteArray content = file.read(GlobalConfigStore::maxConfigBytes + 1);
+    if (file.error() != QFileDevice::NoError || content.size() > GlobalConfigStore::maxConfigBytes)
+        return std::nullopt;
+    return content;
+}
+
 } // namespace
 
 GlobalConfigStore::GlobalConfigStore(std::optional<QString> configPath)
@@ -110,13 +144,10 @@ QString GlobalConfigStore::invalidCopyPath() const
 
 GlobalLauncherConfig GlobalConfigStore::load() const
 {
-    QFile file(configPath());
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> read = readConfigFile(configPath());
+    if (!read)
         return GlobalLauncherConfig::makeDefault();
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return GlobalLauncherConfig::makeDefault();
-    file.close();
+    const QByteArray &content = *read;
 
     GlobalLauncherConfig config;
     bool mayRewrite = true;

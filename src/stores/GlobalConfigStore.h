@@ -12,6 +12,9 @@
 class GlobalConfigStore final
 {
 public:
+    // A larger config.json is not read: the record is a few hundred bytes.
+    static constexpr qint64 maxConfigBytes = 16 * 1024 * 1024;
+
     // configPath overrides the per-user location (tests point it into a temporary folder).
     explicit GlobalConfigStore(std::optional<QString> configPath = std::nullopt);
 
@@ -23,7 +26,8 @@ public:
     // The copy of an undecodable file, kept beside it before anything replaces it.
     QString invalidCopyPath() const;
 
-    // Never fails: an unreadable file gives the defaults and writes nothing; otherwise the
+    // Never fails: an unreadable file (also a pipe, a device or anything over
+    // maxConfigBytes) gives the defaults and writes nothing; otherwise the
     // record is normalised and written back when a rule changed it.
     GlobalLauncherConfig load() const;
 

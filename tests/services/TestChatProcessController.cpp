@@ -375,6 +375,51 @@ private slots:
     }
 
     // The list keeps the newest entries and says what it dropped, so a model can follow it.
+    // A line of 1 MiB: the entry keeps its first 64 KiB and says it was cut and how long the
+    // line was; the file keeps every byte. An event is read from the whole line first, so a
+    // fatal error longer than the bound reaches the last error whole.
+    void bindsAnEntryToItsBeginning_data()
+    {
+        QTest::addColumn<QString>("unit"); // one character, repeated to 1 MiB of UTF-8
+        QTest::addColumn<bool>("event");
+        QTest::newRow("ASCII") << "x" << false;
+        QTest::newRow("three-byte characters, cut between two") << "中文x" << false; // 7 bytes
+        QTest::newRow("fatal error event") << "e" << true;
+    }
+
+    void bindsAnEntryToItsBeginning()
+    {
+        QFETCH(QString, unit);
+        QFETCH(bool, event);
+        const qsizetype unitBytes = unit.toUtf8().size();
+        const int repeat = int((1 << 20) / unitBytes);
+        const QString head = event ? QStringLiteral(R"(QLM_EVENT {"type":"fatal_error","timestamp":1,"error":")") : QString();
+        const QString tail = event ? QStringLiteral(R"("})") : QString();
+        const QString body = unit.repeated(repeat);
+        const QByteArray line = (head + body + tail).toUtf8();
+
+        Project project;
+        ChatProcessController controller;
+        QVERIFY(startClient(controller, project,
+                            {out(head), QJsonObject{{"stdout", unit}, {"repeat", repeat}}, out(tail + "\n"),
+                             out("next\n")}));
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), runTimeoutMs);
+
+        QCOMPARE(controller.entryCount(), 2);
+        const LogEntry &entry = controller.entryAt(0);
+        const QString mark = ChatProcessController::cutMark(line.size());
+        QVERIFY(mark.contains(QString::number(line.size())));
+        QVERIFY2(entry.text.endsWith(mark), qPrintable(entry.text.right(80)));
+        const QByteArray kept = entry.text.chopped(mark.size()).toUtf8();
+        QVERIFY(kept.size() <= ChatProcessController::maxEntryBytes);
+        QVERIFY(kept.size() > ChatProcessController::maxEntryBytes - unitBytes);
+        QVERIFY(line.startsWith(kept)); // a clean cut: no replaced half character
+        QCOMPARE(controller.entryAt(1).text, QStringLiteral("next"));
+        QCOMPARE(project.logBytes(), line + "\nnext\n");
+        QCOMPARE(entry.event.has_value(), event);
+        QCOMPARE(controller.lastError(), event ? OptionalText(body) : OptionalText());
+    }
+
     void keepsTheNewestEntries()
     {
         Project project;

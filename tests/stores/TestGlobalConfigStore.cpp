@@ -19,6 +19,7 @@
 #include <memory>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -195,6 +196,50 @@ private slots:
 
         QCOMPARE(QFileInfo(configPath()).isDir(), folderInPlace);
         QCOMPARE(QFileInfo::exists(QFileInfo(configPath()).absolutePath()), folderInPlace);
+        QVERIFY(!QFileInfo::exists(store().invalidCopyPath()));
+    }
+
+    // What stands in place of the file is no regular file of a sane size: reading it would
+    // block for ever (a pipe nobody writes) or never end (a device). The defaults come at
+    // once, and nothing is written beside or over it.
+    void fileThatIsNoRegularFileGivesDefaults_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << "fifo";
+        QTest::newRow("link to /dev/zero") << "device link";
+        QTest::newRow("link to a pipe") << "fifo link";
+        QTest::newRow("larger than the bound") << "huge";
+    }
+
+    void fileThatIsNoRegularFileGivesDefaults()
+    {
+        QFETCH(QString, kind);
+        const QString path = configPath();
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        const QByteArray encoded = QFile::encodeName(path);
+        const QByteArray fifo = QFile::encodeName(path + ".fifo");
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
+        } else if (kind == "fifo link") {
+            QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+            QVERIFY(QFile::link(QString::fromLocal8Bit(fifo), path));
+        } else if (kind == "device link") {
+            QVERIFY(QFile::link("/dev/zero", path));
+        } else {
+            // A valid record padded with zero bytes to one byte over the bound (sparse).
+            writeFile(path, completeConfig().toJson());
+            QFile file(path);
+            QVERIFY(file.resize(GlobalConfigStore::maxConfigBytes + 1));
+        }
+        const QFileInfo before(path);
+        const auto entries = [&] { return QDir(before.absolutePath()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot); };
+        const QStringList entriesBefore = entries();
+
+        QCOMPARE(store().load(), GlobalLauncherConfig::makeDefault());
+
+        QCOMPARE(entries(), entriesBefore);
+        QCOMPARE(QFileInfo(path).isSymLink(), before.isSymLink());
+        QCOMPARE(QFileInfo(path).size(), before.size());
         QVERIFY(!QFileInfo::exists(store().invalidCopyPath()));
     }
 

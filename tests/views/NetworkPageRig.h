@@ -6,7 +6,7 @@
 
 #include "RecordingWorkspace.h"
 #include "stores/ViewModelTesting.h"
-#include "views/network/ElidedLabel.h"
+#include "views/components/ClippedLabel.h"
 #include "views/shell/PageContext.h"
 
 #include <QCoreApplication>
@@ -106,14 +106,14 @@ inline void addArrivalRows()
 
 // How many lines of its font the label has room for, less what the widget around it
 // cuts off.
-inline int roomForLines(const ElidedLabel *label)
+inline int roomForLines(const ClippedLabel *label)
 {
     const QRect shown = label->geometry().intersected(label->parentWidget()->rect());
     return shown.height() / label->fontMetrics().lineSpacing();
 }
 
 // The label's lines against its height, for a failure message.
-inline QString lineReport(const ElidedLabel *label)
+inline QString lineReport(const ClippedLabel *label)
 {
     return QString::number(label->linesFor(label->width()).size()) + QStringLiteral(" lines in ")
          + QString::number(label->height()) + QStringLiteral(" px");
@@ -122,7 +122,7 @@ inline QString lineReport(const ElidedLabel *label)
 // Shows the page as wide as the window's page column, then narrower: the label shows the
 // whole text in more lines each time, has room for them, and the widget below it moves
 // down rather than overlap it.
-inline void checkGrowsWithItsLines(QWidget *page, const ElidedLabel *label, const QString &text, const QWidget *below)
+inline void checkGrowsWithItsLines(QWidget *page, const ClippedLabel *label, const QString &text, const QWidget *below)
 {
     int linesBefore = 1;
     for (const int width : {980, 640}) {

@@ -5,6 +5,7 @@
 
 #include "PageTesting.h"
 #include "stores/ViewModelTesting.h"
+#include "views/components/RowList.h"
 #include "views/shell/PageContext.h"
 #include "RecordingWorkspace.h"
 
@@ -90,11 +91,8 @@ inline QStringList rowNames(const QWidget *list)
 {
     dropReplacedRows();
     QStringList names;
-    QLayout *layout = list->layout();
-    for (int i = 0; i < layout->count(); ++i) {
-        if (QWidget *widget = layout->itemAt(i)->widget())
-            names.append(widget->objectName());
-    }
+    for (const QWidget *row : qobject_cast<const RowList *>(list)->rows())
+        names.append(row->objectName());
     return names;
 }
 

@@ -5,7 +5,7 @@
 #include "Appearance.h"
 #include "Contrast.h"
 
-#include "views/ai/AIClippedLabel.h"
+#include "views/components/ClippedLabel.h"
 #include "views/ai/AIDocumentSourceRow.h"
 #include "views/ai/AISourceRow.h"
 #include "views/ai/AIStatusIcon.h"
@@ -190,7 +190,7 @@ private slots:
         rig.settle();
         rig.vm().setAiDocumentSources({record(QStringLiteral("missing"), QString(), QString())});
         auto *row = rig.page().findChild<AIDocumentSourceRow *>();
-        QCOMPARE(row->findChild<AIClippedLabel *>(QStringLiteral("sourceName"))->fullText(), QStringLiteral("docs/a.md"));
+        QCOMPARE(row->findChild<ClippedLabel *>(QStringLiteral("sourceName"))->fullText(), QStringLiteral("docs/a.md"));
         QVERIFY(!row->findChild<QToolButton *>(QStringLiteral("openDocument"))->isEnabled());
         QVERIFY(!row->findChild<QToolButton *>(QStringLiteral("revealDocument"))->isEnabled());
         row->findChild<QToolButton *>(QStringLiteral("copyDocumentPath"))->click();

@@ -3,7 +3,7 @@
 
 #include "AIPageRig.h"
 
-#include "views/ai/AIClippedLabel.h"
+#include "views/components/ClippedLabel.h"
 #include "views/ai/AIProviderSection.h"
 #include "views/components/Stepper.h"
 
@@ -281,7 +281,7 @@ private slots:
     {
         AIPageRig rig;
         rig.show();
-        auto *line = rig.find<AIClippedLabel>(QStringLiteral("testResultLine"));
+        auto *line = rig.find<ClippedLabel>(QStringLiteral("testResultLine"));
         QVERIFY(!line->isVisible());
         rig.find<QPushButton>(QStringLiteral("testConnectionButton"))->click();
         QVERIFY(!rig.find<QPushButton>(QStringLiteral("testConnectionButton"))->isEnabled());

@@ -3,7 +3,7 @@
 
 #include "AIPageRig.h"
 
-#include "views/ai/AIClippedLabel.h"
+#include "views/components/ClippedLabel.h"
 #include "views/ai/AIQuestionEdit.h"
 #include "views/ai/AISourceRow.h"
 
@@ -261,7 +261,7 @@ private slots:
         rig.vm().setAiAnswerSources({source});
         auto *row = rig.page().findChild<AISourceRow *>();
         QVERIFY(row);
-        QCOMPARE(row->findChild<AIClippedLabel *>(QStringLiteral("sourceTitle"))->fullText(), title);
+        QCOMPARE(row->findChild<ClippedLabel *>(QStringLiteral("sourceTitle"))->fullText(), title);
         QCOMPARE(row->findChild<QLabel *>(QStringLiteral("sourceLines"))->text(), lines);
         row->findChild<QToolButton *>(QStringLiteral("copySourcePath"))->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), path);
@@ -290,7 +290,7 @@ private slots:
         auto *row = rig.page().findChild<AISourceRow *>();
         row->findChild<QToolButton *>(QStringLiteral("openSource"))->click();
         QCOMPARE(rig.workspace().openedFiles, QStringList{file});
-        auto *snippet = row->findChild<AIClippedLabel *>(QStringLiteral("sourceSnippet"));
+        auto *snippet = row->findChild<ClippedLabel *>(QStringLiteral("sourceSnippet"));
         QCOMPARE(snippet->fullText(), QStringLiteral("一段\n两段\n三段"));
         QVERIFY(snippet->text().count(u'\n') <= 1);
     }

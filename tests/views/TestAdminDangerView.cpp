@@ -258,7 +258,7 @@ private slots:
             QVERIFY(showAt(page.get(), QSize(980, 760)));
             rig->setHubAdminStatus(loaded);
         }
-        auto *hubDir = control<ElidedLabel>(page.get(), QStringLiteral("hubDirValue"));
+        auto *hubDir = control<ClippedLabel>(page.get(), QStringLiteral("hubDirValue"));
         auto *pid = control<QLabel>(page.get(), QStringLiteral("hubPidValue"));
         checkGrowsWithItsLines(page.get(), hubDir, loaded.status.hubDir, pid);
     }

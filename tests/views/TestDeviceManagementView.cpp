@@ -4,7 +4,7 @@
 #include "NetworkPageRig.h"
 #include "stores/NetworkViewModelFixture.h"
 #include "views/network/DeviceManagementView.h"
-#include "views/network/ElidedLabel.h"
+#include "views/components/ClippedLabel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -88,7 +88,7 @@ private slots:
         page->resize(700, 500);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        auto *path = control<ElidedLabel>(page.get(), QStringLiteral("deviceConfigPath"));
+        auto *path = control<ClippedLabel>(page.get(), QStringLiteral("deviceConfigPath"));
         QVERIFY(path);
         // It takes the rest of the button row, not more, and draws one elided line.
         QVERIFY(path->width() > 100);
@@ -97,10 +97,10 @@ private slots:
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines.first().endsWith(QChar(0x2026)));
         // The whole text stays the label's text.
-        QCOMPARE(path->text(), summary.configPath);
+        QCOMPARE(path->fullText(), summary.configPath);
 
         // A long identifier breaks into lines within the row instead.
-        auto *fingerprint = control<ElidedLabel>(page.get(), QStringLiteral("fingerprintValue"));
+        auto *fingerprint = control<ClippedLabel>(page.get(), QStringLiteral("fingerprintValue"));
         QVERIFY(fingerprint->width() > 100);
         QVERIFY(fingerprint->geometry().right() < page->width());
         QVERIFY(fingerprint->linesFor(fingerprint->width()).size() > 1);
@@ -128,7 +128,7 @@ private slots:
             QVERIFY(showAt(page.get(), QSize(980, 760)));
             rig->setDeviceSummary(summary);
         }
-        auto *fingerprint = control<ElidedLabel>(page.get(), QStringLiteral("fingerprintValue"));
+        auto *fingerprint = control<ClippedLabel>(page.get(), QStringLiteral("fingerprintValue"));
         auto *name = control<QLineEdit>(page.get(), QStringLiteral("deviceNameField"));
         // Also for whoever reads the policy: QLabel sets it anew with each text.
         QVERIFY(fingerprint->sizePolicy().hasHeightForWidth());

@@ -3,9 +3,12 @@
 
 #include "SetupPageTesting.h"
 #include "views/components/DesignSystem.h"
+#include "views/components/RowList.h"
 #include "views/setup/EnvironmentView.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMap>
 #include <QPushButton>
 #include <QStandardPaths>
 
@@ -41,6 +44,44 @@ QColor tone(DesignSystem::Tone tone)
 {
     return DesignSystem::color(tone, QGuiApplication::palette());
 }
+
+// Counts the layout passes of the page's own widgets (outside the check rows) while it lives.
+class LayoutPasses final : public QObject
+{
+public:
+    explicit LayoutPasses(QWidget *page)
+        : m_page(page)
+    {
+        QApplication::instance()->installEventFilter(this);
+    }
+    ~LayoutPasses() override { QApplication::instance()->removeEventFilter(this); }
+
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if ((widget == m_page || m_page->isAncestorOf(widget)) && !insideRow(widget))
+                ++m_count;
+        }
+        return false;
+    }
+
+private:
+    static bool insideRow(const QWidget *widget)
+    {
+        for (const QWidget *w = widget; w; w = w->parentWidget()) {
+            if (w->objectName() == u"EnvironmentCheckRow")
+                return true;
+        }
+        return false;
+    }
+
+    QWidget *m_page;
+    int m_count = 0;
+};
 
 } // namespace
 
@@ -181,6 +222,37 @@ private slots:
         vm->setEnvironmentReport(report(QStringLiteral("ok"), {check("c", "ok")}));
         QCOMPARE(rowNames(list), QStringList({"EnvironmentCheckRow", "divider"}));
         QCOMPARE(labelText(list, "checkTitle"), QStringLiteral("检查 c"));
+    }
+
+    // A report arriving on the shown page replaces the rows in one step: the page around
+    // the list is laid out as often for 1000 checks as for 100 (adding rows one by one
+    // to a shown layout lays it out per row, quadratic in all), each row is built once, and
+    // the same report again builds nothing.
+    void arrivingReportLaysOutThePageOnce()
+    {
+        ViewModelFixture vm(projectConfig());
+        vm->setEnvironmentReport(report(QStringLiteral("ok")));
+        Page page(vm);
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        auto *list = find<RowList>(page.get(), "checksList");
+        QMap<int, int> passes;
+        for (const int count : {100, 1000}) {
+            QList<EnvironmentCheckItem> checks;
+            for (int i = 0; i < count; ++i)
+                checks.append(check(QString::number(i), "warning", QStringLiteral("消息 ") + QString::number(i)));
+            LayoutPasses counter(page.get());
+            const int rebuildsBefore = list->rebuilds();
+            vm->setEnvironmentReport(report(QStringLiteral("warning"), checks));
+            dropReplacedRows();
+            QApplication::processEvents();
+            passes[count] = counter.count();
+            QCOMPARE(list->rebuilds(), rebuildsBefore + 1);
+            QCOMPARE(list->findChildren<QWidget *>(QStringLiteral("EnvironmentCheckRow")).size(), count);
+
+            vm->setEnvironmentReport(report(QStringLiteral("warning"), checks));
+            QCOMPARE(list->rebuilds(), rebuildsBefore + 1);
+        }
+        QVERIFY2(passes[1000] <= passes[100] + 2, qPrintable(QString::number(passes[100]) + " / " + QString::number(passes[1000])));
     }
 
     // Never disabled: each press is a check of its own; a failed one keeps the report.

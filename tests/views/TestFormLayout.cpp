@@ -1,7 +1,7 @@
 // The network pages' form: a wrapping value's row is as tall as its lines at the form's
 // width, whatever sizes were asked for before, and the form settles after one extra pass.
 
-#include "views/network/ElidedLabel.h"
+#include "views/components/ClippedLabel.h"
 #include "views/network/FormLayout.h"
 
 #include <QLabel>
@@ -22,8 +22,8 @@ struct Form
         form->setContentsMargins(0, 0, 0, 0);
         form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
         form->addRow(new QLabel(QStringLiteral("Device ID")), new QLabel(QStringLiteral("dev-1")));
-        value = new ElidedLabel(0);
-        value->setText(QString(240, u'f'));
+        value = new ClippedLabel(0);
+        value->setFullText(QString(240, u'f'));
         form->addRow(new QLabel(QStringLiteral("指纹")), value);
         field = new QLineEdit;
         form->addRow(new QLabel(QStringLiteral("设备名称")), field);
@@ -31,7 +31,7 @@ struct Form
 
     std::unique_ptr<QWidget> host;
     FormLayout *form;
-    ElidedLabel *value;
+    ClippedLabel *value;
     QLineEdit *field;
 };
 
@@ -98,7 +98,7 @@ private slots:
         form.host->setFixedSize(420, height);
         form.host->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.host.get()));
-        form.value->setText(QString(300, u'e'));
+        form.value->setFullText(QString(300, u'e'));
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
 

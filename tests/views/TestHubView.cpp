@@ -350,7 +350,7 @@ private slots:
             QVERIFY(showAt(page.get(), QSize(980, 760)));
             rig->setSelectedProfile(profile);
         }
-        auto *configDir = control<ElidedLabel>(page.get(), QStringLiteral("profileConfigDir"));
+        auto *configDir = control<ClippedLabel>(page.get(), QStringLiteral("profileConfigDir"));
 
         for (const int width : {980, 640}) {
             QVERIFY(showAt(page.get(), QSize(width, 760)));

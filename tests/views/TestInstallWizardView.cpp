@@ -601,6 +601,35 @@ private slots:
         QCOMPARE(vm->statusMessage(), QStringLiteral("安装日志已复制"));
     }
 
+    // Rows that arrive while the page shows join the Tab order where the list is: after
+    // the refresh button above them and before the finish button below, top to bottom.
+    // Built later, they would otherwise come last in the window's chain.
+    void tabOrderFollowsArrivingRows()
+    {
+        GlobalLauncherConfig config = idleConfig(QStringLiteral("manual"));
+        ViewModelFixture vm(config);
+        vm->setConfig(config);
+        Page page(vm, false);
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        for (int round = 0; round < 2; ++round) {
+            vm->setBootstrapResult(result({}, {command("创建 venv " + QString::number(round), "python3 -m venv .venv"),
+                                               command("安装", "pip install -r requirements.txt")}));
+            dropReplacedRows();
+            QWidget *reload = find(page.get(), "reloadCommandsButton");
+            QStringList walk;
+            QWidget *at = reload;
+            for (int step = 0; step < 3; ++step) {
+                do
+                    at = at->nextInFocusChain();
+                while (!(at->focusPolicy() & Qt::TabFocus) || !at->isVisibleTo(page.get()) || !at->isEnabled());
+                const bool copy = at->objectName() == u"copyCommandButton";
+                walk.append(at->objectName() + u'|' + (copy ? labelText(at->parentWidget(), "commandTitle") : QString()));
+            }
+            QCOMPARE(walk, QStringList({"copyCommandButton|创建 venv " + QString::number(round), "copyCommandButton|安装",
+                                        "manualFinishButton|"}));
+        }
+    }
+
     void manualCommands()
     {
         GlobalLauncherConfig config = idleConfig(QStringLiteral("manual"));

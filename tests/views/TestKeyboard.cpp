@@ -45,10 +45,6 @@ struct WalkState
     QString installMode;
     QString variant;
     Arrival arrive;
-    // Whether the page's stops follow reading order today; where rows that arrive late
-    // join the chain's end, the order is checked once rows are put in order where they
-    // are placed.
-    bool inOrder = true;
 };
 
 // A binding with its shared folder, so with its buttons.
@@ -75,41 +71,35 @@ ProjectFileSearchResult foundFile(const char *name)
 // whose rows arrive after the page is one row more here.
 QList<WalkState> walkStates()
 {
-    // The manual set-up's command rows arrive after its finish button.
-    const QStringList rowsJoinLate{QStringLiteral("install, manual"), QStringLiteral("onboarding, manual")};
     QList<WalkState> states;
     for (const WindowStates::Screen &screen : WindowStates::screens())
-        states.append({screen.row, screen.screen, screen.installMode, screen.variant, {}, !rowsJoinLate.contains(screen.row)});
-    const auto arriving = [&states](const char *row, const char *screen, Arrival arrive, bool inOrder) {
+        states.append({screen.row, screen.screen, screen.installMode, screen.variant, {}});
+    const auto arriving = [&states](const char *row, const char *screen, Arrival arrive) {
         states.append({QString::fromUtf8(row), QString::fromLatin1(screen), QStringLiteral("automatic"), QString(),
-                       std::move(arrive), inOrder});
+                       std::move(arrive)});
     };
-    arriving("sync, bindings arrive", "sync", [](LauncherViewModel &vm) { vm.setSyncItems({sharedBinding("g1"), sharedBinding("g2")}); },
-             true);
-    // The search results stand above the bindings but join the chain after their buttons.
+    arriving("sync, bindings arrive", "sync", [](LauncherViewModel &vm) { vm.setSyncItems({sharedBinding("g1"), sharedBinding("g2")}); });
+    // The search results stand above the bindings: they come first in the chain too.
     arriving("sync, search results arrive", "sync",
              [](LauncherViewModel &vm) {
                  vm.setSyncItems({sharedBinding("g1")});
                  settleEvents();
                  vm.setFileSearchResults({foundFile("notes.md"), foundFile("plan.md")});
-             },
-             false);
+             });
     arriving("ai, file results arrive", "ai",
              [](LauncherViewModel &vm) {
                  vm.setAiFileSearchResults({Records::fileHit(QStringLiteral("f2"), "notes.md", "docs/notes.md")});
-             },
-             true);
-    // The library's rows stand above the file results but join the chain after them.
+             });
+    // The library's rows stand above the file results.
     arriving("ai, library rows arrive", "ai",
              [](LauncherViewModel &vm) {
                  vm.setAiDocumentSources({Records::documentSource(QStringLiteral("s1"), "docs/a.md", "/p/docs/a.md"),
                                           Records::documentSource(QStringLiteral("s3"), "docs/c.md", "/p/docs/c.md")});
                  vm.setAiLibrarySearchResults({Records::ragSource(QStringLiteral("s3"), "docs/c.md", "/p/docs/c.md")});
-             },
-             false);
+             });
     // A summary a person reads and scrolls.
     arriving("ai, summary arrives", "ai",
-             [](LauncherViewModel &vm) { vm.setAiSummary(QStringLiteral("项目说明\n").repeated(40)); }, true);
+             [](LauncherViewModel &vm) { vm.setAiSummary(QStringLiteral("项目说明\n").repeated(40)); });
     return states;
 }
 
@@ -402,7 +392,7 @@ private slots:
             if (inToolbar && !onToolbar)
                 faults.append(describe(stop) + QStringLiteral(" after the toolbar"));
             inToolbar = inToolbar || onToolbar;
-            if (walk.inOrder && previous && isInside(stop, page) && isInside(previous, page)
+            if (previous && isInside(stop, page) && isInside(previous, page)
                 && !readsBefore(onPage(previous, page), onPage(stop, page)))
                 faults.append(describe(previous) + QStringLiteral(" before ") + describe(stop) + QStringLiteral(", above or left of it"));
             previous = stop;

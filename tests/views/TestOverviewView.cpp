@@ -4,6 +4,7 @@
 #include "FakeClientRun.h"
 #include "RecordingWorkspace.h"
 #include "stores/ViewModelTesting.h"
+#include "views/components/ClippedLabel.h"
 #include "views/components/StatusBadge.h"
 #include "views/shell/PageContext.h"
 #include "views/status/OverviewView.h"
@@ -425,6 +426,27 @@ private slots:
         QCOMPARE(page.page().findChild<QLabel *>("statusLine")->textFormat(), Qt::PlainText);
         page.viewModel().setStatusMessage(QString());
         QVERIFY(!page.shows("statusLine"));
+    }
+
+    // An answer of 20 MB quoted in the error: the line lays out and shows its first 900
+    // characters, then "…" and the whole length; the view model keeps the text whole.
+    void hugeErrorShowsItsBeginning()
+    {
+        OverviewPage page;
+        page.page().resize(1000, 720);
+        page.page().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page.page()));
+        const QString error = QStringLiteral("无法解析 control CLI 输出: ") + QString(20 * 1000 * 1000, u'x');
+        page.viewModel().setStatusMessage(error);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(page.viewModel().statusMessage(), error);
+        auto *line = page.page().findChild<ClippedLabel *>("statusLine");
+        QVERIFY(line && line->isVisible());
+        QCOMPARE(line->fullText(), error);
+        const QString shown = line->text().remove(u'\n');
+        QCOMPARE(shown, error.left(900) + QStringLiteral("…（共 ") + QString::number(error.size()) + QStringLiteral(" 字符）"));
+        QVERIFY(line->height() < 40 * line->fontMetrics().lineSpacing());
     }
 
     // The notice shows until the configured root holds all three markers.

@@ -9,21 +9,30 @@
 #include "PageTesting.h"
 #include "stores/ViewModelTesting.h"
 #include "views/components/Bindings.h"
+#include "views/components/ClippedLabel.h"
 #include "views/components/DesignSystem.h"
 #include "views/components/EmptyStateView.h"
 #include "views/components/FlowLayout.h"
 #include "views/components/IconProvider.h"
 #include "views/components/Labels.h"
+#include "views/components/RowList.h"
 #include "views/components/StatusBadge.h"
 #include "views/components/StatusMetric.h"
 #include "views/components/Stepper.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -346,6 +355,113 @@ private slots:
 
     // The set-up installs Adwaita as the fallback theme; a name it lacks shows the style's
     // icon and makes Qt read hicolor's index while the first window is built.
+    // Tab runs through a list's rows where the list is, in the order they are laid out,
+    // whichever list was filled last: here the first list is rebuilt after the second.
+    void rowListTabOrderFollowsTheLayout()
+    {
+        QWidget host;
+        auto *layout = new QVBoxLayout(&host);
+        auto *before = new QPushButton(QStringLiteral("before"), &host);
+        auto *upper = new RowList({.spacing = 4}, &host);
+        auto *lower = new RowList(RowList::roundedInset(), &host);
+        auto *after = new QPushButton(QStringLiteral("after"), &host);
+        for (QWidget *widget : {static_cast<QWidget *>(before), static_cast<QWidget *>(upper),
+                                static_cast<QWidget *>(lower), static_cast<QWidget *>(after)})
+            layout->addWidget(widget);
+        // A row whose buttons are made right to left but laid out left to right.
+        const auto row = [](const QString &name) {
+            auto *widget = new QWidget;
+            auto *line = new QHBoxLayout(widget);
+            auto *right = new QPushButton(name + QStringLiteral(" right"), widget);
+            auto *left = new QPushButton(name + QStringLiteral(" left"), widget);
+            line->addWidget(left);
+            line->addWidget(right);
+            return widget;
+        };
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        upper->setRows({row("a")});
+        lower->setRows({row("c")});
+        upper->setRows({row("a2"), row("b2")});
+        // The rows show with the page's next layout pass; until then the list is not
+        // drawn without rows.
+        QVERIFY(!upper->updatesEnabled());
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(upper->updatesEnabled());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QStringList walk;
+        QWidget *at = before;
+        for (int steps = 0; at != after && steps < 20; ++steps) {
+            do
+                at = at->nextInFocusChain();
+            while (!(at->focusPolicy() & Qt::TabFocus) || !at->isVisible());
+            // The buttons only: a scroll area's own stop is another matter.
+            if (auto *button = qobject_cast<QPushButton *>(at))
+                walk.append(button->text());
+        }
+        QCOMPARE(walk, QStringList({"a2 left", "a2 right", "b2 left", "b2 right", "c left", "c right", "after"}));
+        QCOMPARE(upper->rebuilds(), 2);
+
+        // Focus in a replaced row stays in the list, at the same row, not somewhere else.
+        QApplication::setActiveWindow(&host);
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        upper->rows().at(1)->findChildren<QPushButton *>().first()->setFocus();
+        upper->setRows({row("a3"), row("b3")});
+        QCoreApplication::sendPostedEvents();
+        auto *focused = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        QVERIFY(focused);
+        QCOMPARE(focused->text(), QStringLiteral("b3 left"));
+    }
+
+    // A message line shows the beginning of a long text with its length; copying a
+    // selection of it copies the whole text, a short one copies as Qt does.
+    void messageLineCopiesTheWholeText_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("cut") << 5000;
+        QTest::newRow("whole") << 40;
+    }
+
+    void messageLineCopiesTheWholeText()
+    {
+        QFETCH(int, length);
+        QWidget host;
+        auto *layout = new QVBoxLayout(&host);
+        ClippedLabel *line = ClippedLabel::forMessage(0, &host);
+        line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(line);
+        const QString text = QString(length, u'e');
+        line->setFullText(text);
+        host.resize(600, 400);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const bool cut = length > ClippedLabel::messageLimit;
+        QCOMPARE(line->text().remove(u'\n'),
+                 cut ? text.left(900) + QStringLiteral("…（共 5000 字符）") : text);
+        QCOMPARE(ClippedLabel::boundedMessage(text), cut ? text.left(900) + QStringLiteral("…（共 5000 字符）") : text);
+
+        QGuiApplication::clipboard()->clear();
+        line->setSelection(0, 10);
+        line->setFocus();
+        QTest::keySequence(line, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), cut ? text : text.left(10));
+
+        // The context menu of a cut line offers the whole text.
+        QGuiApplication::clipboard()->clear();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(5, 5), line->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(line, &menuEvent);
+        auto *menu = line->findChild<QMenu *>(QStringLiteral("clippedLabelMenu"));
+        QCOMPARE(menu != nullptr, cut);
+        if (menu) {
+            menu->findChild<QAction *>(QStringLiteral("copyWholeText"))->trigger();
+            QCOMPARE(QGuiApplication::clipboard()->text(), text);
+            menu->close();
+        } else if (QWidget *popup = QApplication::activePopupWidget()) {
+            popup->close();
+        }
+    }
+
     void everyIconIsInTheFallbackTheme()
     {
         IconProvider::useFallbackTheme();

@@ -4,6 +4,7 @@
 #include "stores/LauncherViewModel.h"
 #include "support/LabelTable.h"
 #include "views/components/Bindings.h"
+#include "views/components/ClippedLabel.h"
 #include "views/components/DisplayFormat.h"
 #include "views/components/Labels.h"
 #include "views/shell/PageContext.h"
@@ -83,13 +84,13 @@ AIContextPreview::AIContextPreview(const PageContext &context, QWidget *parent)
                         limit->setText(fileLimitText(settings.maxFileBytes));
                     });
 
-    QLabel *error = Labels::selectable(QString(), this);
+    ClippedLabel *error = ClippedLabel::forMessage(0, this);
     error->setObjectName(QStringLiteral("aiErrorLine"));
-    error->setWordWrap(true);
+    error->setTextInteractionFlags(Qt::TextSelectableByMouse);
     setForeground(error, Tone::red);
     column->addWidget(error);
     Bindings::watch(error, vm, {&VM::aiErrorMessageChanged}, [vm, error] {
-        error->setText(vm->aiErrorMessage());
+        error->setFullText(vm->aiErrorMessage());
         error->setVisible(!vm->aiErrorMessage().isEmpty());
     });
 }

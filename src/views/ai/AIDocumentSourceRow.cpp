@@ -1,10 +1,10 @@
 #include "AIDocumentSourceRow.h"
 
-#include "AIClippedLabel.h"
 #include "AIStatusIcon.h"
 #include "stores/LauncherViewModel.h"
 #include "views/components/Bindings.h"
 #include "views/components/Buttons.h"
+#include "views/components/ClippedLabel.h"
 #include "views/components/DisplayFormat.h"
 #include "views/components/Labels.h"
 #include "views/shell/PageContext.h"
@@ -63,7 +63,8 @@ AIDocumentSourceRow::AIDocumentSourceRow(const PageContext &context, const AIDoc
     auto *column = new QVBoxLayout;
     column->setSpacing(3);
     auto *nameLine = new QHBoxLayout;
-    auto *name = new AIClippedLabel(1, this);
+    auto *name = new ClippedLabel(1, this);
+    name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     name->setObjectName(QStringLiteral("sourceName"));
     QFont callout = bodyFont();
     callout.setWeight(QFont::Medium);
@@ -76,7 +77,8 @@ AIDocumentSourceRow::AIDocumentSourceRow(const PageContext &context, const AIDoc
     nameLine->addWidget(status);
     nameLine->addStretch(1);
     column->addLayout(nameLine);
-    auto *path = new AIClippedLabel(1, this);
+    auto *path = new ClippedLabel(1, this);
+    path->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     path->setObjectName(QStringLiteral("sourcePath"));
     path->setFont(captionFont());
     setForeground(path, Tone::secondary);

@@ -1,7 +1,7 @@
 #include "AIFileResultRow.h"
 
-#include "AIClippedLabel.h"
 #include "AIStatusIcon.h"
+#include "views/components/ClippedLabel.h"
 #include "views/components/DisplayFormat.h"
 #include "views/components/FocusRing.h"
 #include "views/components/Labels.h"
@@ -33,7 +33,8 @@ AIFileResultRow::AIFileResultRow(const ProjectFileSearchResult &result, QWidget 
     names->setSpacing(2);
     QLabel *name = Labels::plain(result.fileName, this);
     name->setObjectName(QStringLiteral("fileName"));
-    auto *path = new AIClippedLabel(1, this);
+    auto *path = new ClippedLabel(1, this);
+    path->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     path->setObjectName(QStringLiteral("filePath"));
     path->setFont(captionFont());
     setForeground(path, Tone::secondary);

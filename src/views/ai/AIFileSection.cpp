@@ -1,11 +1,11 @@
 #include "AIFileSection.h"
 
 #include "AIFileResultRow.h"
-#include "AIInsetList.h"
 #include "stores/LauncherViewModel.h"
 #include "views/components/Bindings.h"
 #include "views/components/Buttons.h"
 #include "views/components/FocusKeeper.h"
+#include "views/components/RowList.h"
 #include "views/shell/PageContext.h"
 
 #include <QHBoxLayout>
@@ -57,7 +57,9 @@ AIFileSection::AIFileSection(const PageContext &context, QWidget *parent)
     searchRow->addWidget(summarize);
     section->addLayout(searchRow);
 
-    auto *results = new AIInsetList(140, 230, this);
+    auto *results = new RowList(RowList::panel(), this);
+    results->setMinimumHeight(140);
+    results->setMaximumHeight(230);
     results->setObjectName(QStringLiteral("fileResults"));
     section->addWidget(results);
     auto markSelection = [vm, results] {
@@ -68,14 +70,13 @@ AIFileSection::AIFileSection(const PageContext &context, QWidget *parent)
         }
     };
     Bindings::watch(results, vm, {&VM::aiFileSearchResultsChanged}, [vm, results, markSelection] {
-        QList<QWidget *> rows;
-        for (const ProjectFileSearchResult &result : vm->aiFileSearchResults()) {
+        const QList<ProjectFileSearchResult> &found = vm->aiFileSearchResults();
+        results->showItems(found, [vm](const ProjectFileSearchResult &result) -> QWidget * {
             auto *row = new AIFileResultRow(result);
             QObject::connect(row, &AIFileResultRow::clicked, vm, [vm, result] { vm->setAiSelectedFile(result); });
-            rows.append(row);
-        }
-        results->setRows(rows);
-        results->setVisible(!rows.isEmpty());
+            return row;
+        });
+        results->setVisible(!found.isEmpty());
         markSelection();
     });
     Bindings::watch(results, vm, {&VM::aiSelectedFileChanged}, markSelection);

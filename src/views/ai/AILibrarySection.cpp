@@ -1,9 +1,7 @@
 #include "AILibrarySection.h"
 
 #include "AIHeading.h"
-#include "AIInsetList.h"
 #include "AIProjectLoads.h"
-#include "AIRowStack.h"
 #include "AISourceRow.h"
 #include "stores/LauncherViewModel.h"
 #include "views/components/Bindings.h"
@@ -11,6 +9,7 @@
 #include "views/components/FocusKeeper.h"
 #include "views/components/IconProvider.h"
 #include "views/components/Labels.h"
+#include "views/components/RowList.h"
 #include "views/shell/PageContext.h"
 
 #include <QHBoxLayout>
@@ -117,7 +116,9 @@ AILibrarySection::AILibrarySection(const PageContext &context, AIDocumentSourceR
                         refreshRecords->setEnabled(project && idle);
                     });
 
-    auto *records = new AIInsetList(140, 260, this);
+    auto *records = new RowList(RowList::panel(), this);
+    records->setMinimumHeight(140);
+    records->setMaximumHeight(260);
     records->setObjectName(QStringLiteral("documentRecords"));
     QLabel *noRecords = Labels::caption(QString(), this);
     noRecords->setObjectName(QStringLiteral("noDocumentRecords"));
@@ -125,11 +126,11 @@ AILibrarySection::AILibrarySection(const PageContext &context, AIDocumentSourceR
     section->addWidget(noRecords);
     const PageContext rowContext = context;
     Bindings::watch(this, vm, {&VM::aiDocumentSourcesChanged}, [vm, records, rowContext, onDelete] {
-        QList<QWidget *> rows;
-        for (const AIDocumentSource &source : vm->aiDocumentSources())
-            rows.append(new AIDocumentSourceRow(rowContext, source, onDelete));
-        records->setRows(rows);
-        records->setVisible(!rows.isEmpty());
+        const QList<AIDocumentSource> &sources = vm->aiDocumentSources();
+        records->showItems(sources, [&](const AIDocumentSource &source) -> QWidget * {
+            return new AIDocumentSourceRow(rowContext, source, onDelete);
+        });
+        records->setVisible(!sources.isEmpty());
     });
     Bindings::watch(this, vm, {&VM::aiDocumentSourcesChanged, &VM::aiSelectedGroupIDChanged}, [vm, noRecords] {
         noRecords->setText(vm->aiSelectedGroupID().isEmpty() ? QStringLiteral("请选择项目后查看本机文档库记录")
@@ -138,15 +139,12 @@ AILibrarySection::AILibrarySection(const PageContext &context, AIDocumentSourceR
     });
 
     // The first hits of the last search.
-    auto *hits = new AIRowStack(6, this);
+    auto *hits = new RowList({.spacing = 6}, this);
     hits->setObjectName(QStringLiteral("libraryHits"));
     section->addWidget(hits);
     Bindings::watch(this, vm, {&VM::aiLibrarySearchResultsChanged}, [vm, hits, rowContext] {
-        const QList<AIRAGSource> &results = vm->aiLibrarySearchResults();
-        QList<QWidget *> rows;
-        for (qsizetype i = 0; i < results.size() && i < shownHits; ++i)
-            rows.append(new AISourceRow(rowContext, results.at(i)));
-        hits->setRows(rows);
-        hits->setVisible(!rows.isEmpty());
+        const QList<AIRAGSource> shown = vm->aiLibrarySearchResults().mid(0, shownHits);
+        hits->showItems(shown, [&](const AIRAGSource &source) -> QWidget * { return new AISourceRow(rowContext, source); });
+        hits->setVisible(!shown.isEmpty());
     });
 }

@@ -1,6 +1,5 @@
 #include "AIProviderSection.h"
 
-#include "AIClippedLabel.h"
 #include "AIStatusIcon.h"
 #include "AIValueWatch.h"
 #include "stores/LauncherViewModel.h"
@@ -8,6 +7,7 @@
 #include "views/components/Bindings.h"
 #include "views/components/Buttons.h"
 #include "views/components/FocusKeeper.h"
+#include "views/components/ClippedLabel.h"
 #include "views/components/Labels.h"
 #include "views/shell/PageContext.h"
 
@@ -206,7 +206,8 @@ AIProviderSection::AIProviderSection(const PageContext &context, QWidget *parent
     connect(test, &QPushButton::clicked, vm, [vm] { vm->testAIConnection(); });
     QLabel *state = Labels::caption(QString(), this);
     state->setObjectName(QStringLiteral("settingsStateLine"));
-    auto *testResult = new AIClippedLabel(1, this);
+    auto *testResult = new ClippedLabel(1, this);
+    testResult->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     testResult->setObjectName(QStringLiteral("testResultLine"));
     testResult->setFont(captionFont());
     setForeground(testResult, Tone::secondary);

@@ -2,7 +2,6 @@
 
 #include "AIHeading.h"
 #include "AIQuestionEdit.h"
-#include "AIRowStack.h"
 #include "AISourceRow.h"
 #include "AITintedPanel.h"
 #include "stores/LauncherViewModel.h"
@@ -10,6 +9,7 @@
 #include "views/components/Buttons.h"
 #include "views/components/FocusKeeper.h"
 #include "views/components/Labels.h"
+#include "views/components/RowList.h"
 #include "views/shell/PageContext.h"
 
 #include <QComboBox>
@@ -123,15 +123,13 @@ AIQuestionSection::AIQuestionSection(const PageContext &context, QWidget *parent
     section->addLayout(header);
 
     // Messages: part of the page, not a scroller of their own.
-    auto *messages = new AIRowStack(8, this);
+    auto *messages = new RowList({.spacing = 8}, this);
     messages->setObjectName(QStringLiteral("messageList"));
     section->addWidget(messages);
     Bindings::watch(messages, vm, {&VM::aiChatMessagesChanged}, [vm, messages] {
-        QList<QWidget *> rows;
-        for (const AIConversationMessage &message : vm->aiChatMessages())
-            rows.append(bubble(message));
-        messages->setRows(rows);
-        messages->setVisible(!rows.isEmpty());
+        const QList<AIConversationMessage> &shown = vm->aiChatMessages();
+        messages->showItems(shown, [](const AIConversationMessage &message) { return bubble(message); });
+        messages->setVisible(!shown.isEmpty());
     });
 
     // The question.
@@ -171,15 +169,13 @@ AIQuestionSection::AIQuestionSection(const PageContext &context, QWidget *parent
     semibold.setWeight(QFont::DemiBold);
     sourcesTitle->setFont(semibold);
     sourceColumn->addWidget(sourcesTitle);
-    auto *sourceRows = new AIRowStack(6, sources);
+    auto *sourceRows = new RowList({.spacing = 6}, sources);
     sourceColumn->addWidget(sourceRows);
     section->addWidget(sources);
     const PageContext rowContext = context;
     Bindings::watch(sources, vm, {&VM::aiAnswerSourcesChanged}, [vm, sources, sourceRows, rowContext] {
-        QList<QWidget *> rows;
-        for (const AIRAGSource &source : vm->aiAnswerSources())
-            rows.append(new AISourceRow(rowContext, source));
-        sourceRows->setRows(rows);
-        sources->setVisible(!rows.isEmpty());
+        const QList<AIRAGSource> &shown = vm->aiAnswerSources();
+        sourceRows->showItems(shown, [&](const AIRAGSource &source) -> QWidget * { return new AISourceRow(rowContext, source); });
+        sources->setVisible(!shown.isEmpty());
     });
 }

@@ -1,8 +1,8 @@
 #include "AISourceRow.h"
 
-#include "AIClippedLabel.h"
 #include "stores/LauncherViewModel.h"
 #include "views/components/Buttons.h"
+#include "views/components/ClippedLabel.h"
 #include "views/components/Labels.h"
 #include "views/shell/PageContext.h"
 #include "views/shell/Workspace.h"
@@ -31,7 +31,8 @@ AISourceRow::AISourceRow(const PageContext &context, const AIRAGSource &source, 
     column->setSpacing(4);
 
     auto *titleLine = new QHBoxLayout;
-    auto *heading = new AIClippedLabel(1, this);
+    auto *heading = new ClippedLabel(1, this);
+    heading->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     heading->setObjectName(QStringLiteral("sourceTitle"));
     QFont callout = bodyFont();
     callout.setWeight(QFont::Medium);
@@ -66,7 +67,8 @@ AISourceRow::AISourceRow(const PageContext &context, const AIRAGSource &source, 
     column->addLayout(titleLine);
 
     if (!source.snippet.isEmpty()) {
-        auto *snippet = new AIClippedLabel(2, this);
+        auto *snippet = new ClippedLabel(2, this);
+        snippet->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         snippet->setObjectName(QStringLiteral("sourceSnippet"));
         snippet->setFont(captionFont());
         setForeground(snippet, Tone::secondary);

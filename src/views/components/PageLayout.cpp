@@ -31,19 +31,6 @@ QVBoxLayout *scrolling(QWidget *page)
     return body;
 }
 
-void clearRows(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        } else if (QLayout *inner = item->layout()) {
-            clearRows(inner);
-        }
-        delete item;
-    }
-}
-
 QWidget *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);

@@ -13,8 +13,4 @@ QVBoxLayout *scrolling(QWidget *page);
 // A thin horizontal line between the rows of a list.
 QWidget *divider(QWidget *parent = nullptr);
 
-// Empties a list before it is filled anew. The rows go with deleteLater: the click that
-// led here may have come from one of them.
-void clearRows(QLayout *layout);
-
 } // namespace PageLayout

@@ -1,10 +1,10 @@
 #include "AdminDangerView.h"
 
-#include "ElidedLabel.h"
 #include "FormRows.h"
 #include "stores/LauncherViewModel.h"
 #include "views/components/Bindings.h"
 #include "views/components/Buttons.h"
+#include "views/components/ClippedLabel.h"
 #include "views/components/PageLayout.h"
 #include "views/shell/PageContext.h"
 
@@ -68,7 +68,7 @@ void AdminDangerView::buildHubStatus(QVBoxLayout *column)
     QLabel *account = FormRows::addValueRow(form, QStringLiteral("Admin 账号"), QStringLiteral("adminAccountValue"));
     QLabel *initialized =
         FormRows::addValueRow(form, QStringLiteral("Admin 初始化"), QStringLiteral("adminInitializedValue"));
-    auto *hubDir = new ElidedLabel(0, this);
+    auto *hubDir = new ClippedLabel(0, this);
     hubDir->setObjectName(QStringLiteral("hubDirValue"));
     FormRows::addRow(form, QStringLiteral("Hub 目录"), hubDir);
     QLabel *pid = FormRows::addValueRow(form, QStringLiteral("Hub PID"), QStringLiteral("hubPidValue"));
@@ -87,7 +87,7 @@ void AdminDangerView::buildHubStatus(QVBoxLayout *column)
         running->setText(yesNo(status.localHubRunning));
         account->setText(status.adminUsername.isEmpty() ? QStringLiteral("admin") : status.adminUsername);
         initialized->setText(yesNo(status.status.adminInitialized));
-        hubDir->setText(FormRows::orDash(status.status.hubDir));
+        hubDir->setFullText(FormRows::orDash(status.status.hubDir));
         const bool hasRuntime = status.hubRuntime.has_value();
         form->setRowVisible(pid, hasRuntime);
         form->setRowVisible(address, hasRuntime);
@@ -164,12 +164,12 @@ void AdminDangerView::buildAdministrator(QVBoxLayout *column)
     card->addWidget(login);
     card->addWidget(registration);
 
-    QLabel *message = Labels::secondary();
+    ClippedLabel *message = ClippedLabel::forMessage();
     message->setObjectName(QStringLiteral("adminAuthMessage"));
-    message->setWordWrap(true);
+    DesignSystem::setForeground(message, DesignSystem::Tone::secondary);
     card->addWidget(message);
     Bindings::watch(message, vm, {&LauncherViewModel::hubAdminAuthMessageChanged}, [vm, message] {
-        message->setText(vm->hubAdminAuthMessage());
+        message->setFullText(vm->hubAdminAuthMessage());
         message->setVisible(!vm->hubAdminAuthMessage().isEmpty());
     });
 
@@ -281,11 +281,11 @@ void AdminDangerView::rebuildDestroyResult()
     heading->setObjectName(QStringLiteral("destroyResultHeading"));
     m_destroyResult->addWidget(heading);
     for (const QString &target : result->targets) {
-        auto *line = new ElidedLabel(1, this);
+        auto *line = new ClippedLabel(1, this);
         line->setObjectName(QStringLiteral("destroyTarget"));
         line->setFont(DesignSystem::captionFont());
         DesignSystem::setForeground(line, DesignSystem::Tone::secondary);
-        line->setText(target);
+        line->setFullText(target);
         m_destroyResult->addWidget(line);
     }
 }

@@ -1,10 +1,10 @@
 #include "DeviceManagementView.h"
 
-#include "ElidedLabel.h"
 #include "FormRows.h"
 #include "stores/LauncherViewModel.h"
 #include "views/components/Bindings.h"
 #include "views/components/Buttons.h"
+#include "views/components/ClippedLabel.h"
 #include "views/components/PageLayout.h"
 #include "views/shell/PageContext.h"
 
@@ -14,9 +14,9 @@
 namespace {
 
 // Identifiers have no blanks to wrap at; they break anywhere rather than widen the page.
-ElidedLabel *identifierValue(QFormLayout *form, const QString &title, const QString &objectName)
+ClippedLabel *identifierValue(QFormLayout *form, const QString &title, const QString &objectName)
 {
-    auto *value = new ElidedLabel(0);
+    auto *value = new ClippedLabel(0);
     value->setObjectName(objectName);
     FormRows::addRow(form, title, value);
     return value;
@@ -33,8 +33,8 @@ DeviceManagementView::DeviceManagementView(const PageContext &context, QWidget *
 
     LauncherCard *device = FormRows::section(QStringLiteral("本机设备"), column, this);
     QFormLayout *form = FormRows::form(device);
-    ElidedLabel *deviceId = identifierValue(form, QStringLiteral("Device ID"), QStringLiteral("deviceIdValue"));
-    ElidedLabel *fingerprint = identifierValue(form, QStringLiteral("指纹"), QStringLiteral("fingerprintValue"));
+    ClippedLabel *deviceId = identifierValue(form, QStringLiteral("Device ID"), QStringLiteral("deviceIdValue"));
+    ClippedLabel *fingerprint = identifierValue(form, QStringLiteral("指纹"), QStringLiteral("fingerprintValue"));
 
     auto *name = new QLineEdit(this);
     name->setObjectName(QStringLiteral("deviceNameField"));
@@ -50,7 +50,7 @@ DeviceManagementView::DeviceManagementView(const PageContext &context, QWidget *
     QPushButton *refresh = Buttons::labeled(QStringLiteral("刷新"), QStringLiteral("arrow.clockwise"), this);
     refresh->setObjectName(QStringLiteral("refreshDeviceButton"));
     connect(refresh, &QPushButton::clicked, vm, [vm] { vm->refreshDeviceSummary(); });
-    auto *configPath = new ElidedLabel(1, this);
+    auto *configPath = new ClippedLabel(1, this);
     configPath->setObjectName(QStringLiteral("deviceConfigPath"));
     DesignSystem::setForeground(configPath, DesignSystem::Tone::secondary);
     buttons->addWidget(save);
@@ -59,9 +59,9 @@ DeviceManagementView::DeviceManagementView(const PageContext &context, QWidget *
 
     Bindings::watch(this, vm, {&LauncherViewModel::deviceSummaryChanged}, [vm, deviceId, fingerprint, configPath] {
         const DeviceSummary &summary = vm->deviceSummary();
-        deviceId->setText(FormRows::orDash(summary.deviceId));
-        fingerprint->setText(FormRows::orDash(summary.deviceFingerprint));
-        configPath->setText(summary.configPath);
+        deviceId->setFullText(FormRows::orDash(summary.deviceId));
+        fingerprint->setFullText(FormRows::orDash(summary.deviceFingerprint));
+        configPath->setFullText(summary.configPath);
     });
 
     LauncherCard *hint = FormRows::section(QStringLiteral("在线设备提示"), column, this);

@@ -1,12 +1,12 @@
 #include "HubView.h"
 
-#include "ElidedLabel.h"
 #include "FormRows.h"
 #include "IconLabel.h"
 #include "stores/LauncherViewModel.h"
 #include "views/components/Bindings.h"
 #include "views/components/Buttons.h"
 #include "views/components/FocusKeeper.h"
+#include "views/components/ClippedLabel.h"
 #include "views/components/PageLayout.h"
 #include "views/shell/PageContext.h"
 
@@ -134,11 +134,11 @@ void HubView::buildSettings(QVBoxLayout *column)
         Buttons::labeled(QStringLiteral("测试连接"), QStringLiteral("antenna.radiowaves.left.and.right"), this);
     probe->setObjectName(QStringLiteral("probeHubButton"));
     connect(probe, &QPushButton::clicked, vm, [vm] { vm->probeHub(); });
-    QLabel *message = Labels::secondary();
+    ClippedLabel *message = ClippedLabel::forMessage();
     message->setObjectName(QStringLiteral("hubProbeMessage"));
-    message->setWordWrap(true);
+    DesignSystem::setForeground(message, DesignSystem::Tone::secondary);
     Bindings::watch(message, vm, {&LauncherViewModel::hubProbeMessageChanged},
-                    [message, vm] { message->setText(vm->hubProbeMessage()); });
+                    [message, vm] { message->setFullText(vm->hubProbeMessage()); });
     buttons->addWidget(save);
     buttons->addWidget(probe);
     buttons->addWidget(message, 1);
@@ -190,13 +190,13 @@ void HubView::buildProfile(QVBoxLayout *column)
     LauncherCard *card = FormRows::section(QStringLiteral("当前 Profile"), column, this);
     QLabel *name = Labels::plain();
     name->setObjectName(QStringLiteral("profileName"));
-    auto *configDir = new ElidedLabel(2, this);
+    auto *configDir = new ClippedLabel(2, this);
     configDir->setObjectName(QStringLiteral("profileConfigDir"));
     DesignSystem::setForeground(configDir, DesignSystem::Tone::secondary);
     Bindings::watch(this, vm, {&LauncherViewModel::selectedProfileChanged}, [vm, name, configDir] {
         const std::optional<ProfileSummary> &profile = vm->selectedProfile();
         name->setText(profile ? profile->profile : QStringLiteral("未选择"));
-        configDir->setText(profile ? profile->configDir : QStringLiteral("-"));
+        configDir->setFullText(profile ? profile->configDir : QStringLiteral("-"));
     });
     card->addWidget(name);
     card->addWidget(configDir);

@@ -7,6 +7,7 @@
 #include "views/components/BusyIndicator.h"
 #include "views/components/Buttons.h"
 #include "views/components/FocusKeeper.h"
+#include "views/components/ClippedLabel.h"
 #include "views/components/IconProvider.h"
 #include "views/components/Labels.h"
 #include "views/components/PageLayout.h"
@@ -66,11 +67,11 @@ void addGridRow(QGridLayout *layout, const QString &title, QWidget *control)
     layout->addWidget(control, row, 1, Qt::AlignVCenter);
 }
 
-QLabel *messageLine(const QString &objectName, DesignSystem::Tone tone)
+ClippedLabel *messageLine(const QString &objectName, DesignSystem::Tone tone)
 {
-    QLabel *label = Labels::selectable();
+    ClippedLabel *label = ClippedLabel::forMessage();
     label->setObjectName(objectName);
-    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     DesignSystem::setForeground(label, tone);
     return label;
 }
@@ -251,9 +252,9 @@ QGroupBox *SyncthingView::statusSection()
     url->setObjectName(QStringLiteral("syncthingUrl"));
     addGridRow(rows, QStringLiteral("URL"), url);
 
-    QLabel *testMessage = messageLine(QStringLiteral("syncthingTestMessage"), DesignSystem::Tone::secondary);
-    QLabel *error = messageLine(QStringLiteral("syncthingError"), DesignSystem::Tone::red);
-    QLabel *hint = messageLine(QStringLiteral("syncthingRepairHint"), DesignSystem::Tone::secondary);
+    ClippedLabel *testMessage = messageLine(QStringLiteral("syncthingTestMessage"), DesignSystem::Tone::secondary);
+    ClippedLabel *error = messageLine(QStringLiteral("syncthingError"), DesignSystem::Tone::red);
+    ClippedLabel *hint = messageLine(QStringLiteral("syncthingRepairHint"), DesignSystem::Tone::secondary);
     content->addWidget(testMessage);
     content->addWidget(error);
     content->addWidget(hint);
@@ -271,10 +272,10 @@ QGroupBox *SyncthingView::statusSection()
                         version->setText(detected && hasText(detected->version) ? *detected->version
                                                                                 : QStringLiteral("-"));
                         const bool hasError = shown && hasText(shown->error);
-                        error->setText(hasError ? *shown->error : QString());
+                        error->setFullText(hasError ? *shown->error : QString());
                         error->setVisible(hasError);
                         const bool hasHint = shown && hasText(shown->repairHint);
-                        hint->setText(hasHint ? *shown->repairHint : QString());
+                        hint->setFullText(hasHint ? *shown->repairHint : QString());
                         hint->setVisible(hasHint);
                     });
     Bindings::watch(this, vm, {&LauncherViewModel::syncthingSettingsChanged, &LauncherViewModel::syncthingAPIKeyInputChanged},
@@ -284,7 +285,7 @@ QGroupBox *SyncthingView::statusSection()
                         url->setText(baseUrl.isEmpty() ? defaultBaseUrl : baseUrl);
                     });
     Bindings::watch(testMessage, vm, {&LauncherViewModel::syncthingTestMessageChanged}, [vm, testMessage] {
-        testMessage->setText(vm->syncthingTestMessage());
+        testMessage->setFullText(vm->syncthingTestMessage());
         testMessage->setVisible(!vm->syncthingTestMessage().isEmpty());
     });
     return box;

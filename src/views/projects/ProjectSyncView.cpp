@@ -9,8 +9,8 @@
 #include "views/components/EmptyStateView.h"
 #include "views/components/FocusKeeper.h"
 #include "views/components/FocusRing.h"
-#include "views/components/InsetList.h"
 #include "views/components/Labels.h"
+#include "views/components/RowList.h"
 #include "views/components/StatusIcon.h"
 #include "views/shell/PageContext.h"
 #include "views/shell/Workspace.h"
@@ -458,7 +458,7 @@ QWidget *ProjectSyncView::buildSearchPanel()
     indexRow->addStretch();
     column->addLayout(indexRow);
 
-    m_resultList = new InsetList(panel);
+    m_resultList = new RowList(RowList::roundedInset(), panel);
     m_resultList->setObjectName(QStringLiteral("fileResultList"));
     m_resultList->setMinimumHeight(140);
     m_resultList->setMaximumHeight(240);
@@ -475,7 +475,7 @@ QWidget *ProjectSyncView::buildBindingArea()
     m_bindingStack = new QStackedLayout(area);
     auto *empty = new EmptyStateView(QStringLiteral("暂无项目同步绑定"), QStringLiteral("folder.badge.questionmark"), area);
     empty->setObjectName(QStringLiteral("emptyBindings"));
-    m_bindingList = new InsetList(area);
+    m_bindingList = new RowList(RowList::roundedInset(), area);
     m_bindingList->setObjectName(QStringLiteral("bindingList"));
     m_bindingStack->addWidget(empty);
     m_bindingStack->addWidget(m_bindingList);
@@ -487,22 +487,19 @@ QWidget *ProjectSyncView::buildBindingArea()
 void ProjectSyncView::showBindings()
 {
     const QList<SyncOverview> &items = m_viewModel.syncItems();
-    QList<QWidget *> rows;
-    for (const SyncOverview &item : items) {
-        rows << new SyncOverviewRow(m_viewModel, m_workspace, item,
-                                    [this](const SyncOverview &chosen) { requestUnbind(chosen); }, nullptr);
-    }
-    m_bindingList->setRows(rows);
+    m_bindingList->showItems(items, [this](const SyncOverview &item) -> QWidget * {
+        return new SyncOverviewRow(m_viewModel, m_workspace, item,
+                                   [this](const SyncOverview &chosen) { requestUnbind(chosen); }, nullptr);
+    });
     m_bindingStack->setCurrentIndex(items.isEmpty() ? 0 : 1);
 }
 
 void ProjectSyncView::showSearchResults()
 {
     const QList<ProjectFileSearchResult> &results = m_viewModel.fileSearchResults();
-    QList<QWidget *> rows;
-    for (const ProjectFileSearchResult &result : results)
-        rows << new ProjectFileResultRow(m_workspace, result, nullptr);
-    m_resultList->setRows(rows);
+    m_resultList->showItems(results, [this](const ProjectFileSearchResult &result) -> QWidget * {
+        return new ProjectFileResultRow(m_workspace, result, nullptr);
+    });
     m_resultList->setVisible(!results.isEmpty());
 }
 

@@ -12,7 +12,7 @@
 
 class LauncherViewModel;
 class QMessageBox;
-class InsetList;
+class RowList;
 class QStackedLayout;
 class QVBoxLayout;
 class Workspace;
@@ -53,6 +53,6 @@ private:
     QPointer<QMessageBox> m_unbindAlert;
 
     QStackedLayout *m_bindingStack = nullptr;
-    InsetList *m_bindingList = nullptr;
-    InsetList *m_resultList = nullptr;
+    RowList *m_bindingList = nullptr;
+    RowList *m_resultList = nullptr;
 };

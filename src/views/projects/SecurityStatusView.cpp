@@ -3,6 +3,7 @@
 #include "stores/LauncherViewModel.h"
 #include "views/components/Bindings.h"
 #include "views/components/Buttons.h"
+#include "views/components/ClippedLabel.h"
 #include "views/components/DesignSystem.h"
 #include "views/components/Labels.h"
 #include "views/components/PageLayout.h"
@@ -53,19 +54,19 @@ QString providerLocation(const QString &location)
 }
 
 // An extra line under a group's rows, shown only while it has a text.
-QLabel *noteLine(QWidget *parent, const char *name, Tone tone)
+ClippedLabel *noteLine(QWidget *parent, const char *name, Tone tone)
 {
-    QLabel *label = Labels::caption(QString(), parent);
+    ClippedLabel *label = ClippedLabel::forMessage(0, parent);
     label->setObjectName(QString::fromLatin1(name));
+    label->setFont(DesignSystem::captionFont());
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setWordWrap(true);
     DesignSystem::setForeground(label, tone);
     return label;
 }
 
-void showNote(QLabel *label, const QString &text)
+void showNote(ClippedLabel *label, const QString &text)
 {
-    label->setText(text);
+    label->setFullText(text);
     label->setVisible(!text.isEmpty());
 }
 
@@ -159,9 +160,9 @@ public:
         }
     }
 
-    QLabel *addNote(const char *name, Tone tone)
+    ClippedLabel *addNote(const char *name, Tone tone)
     {
-        QLabel *label = noteLine(m_box, name, tone);
+        ClippedLabel *label = noteLine(m_box, name, tone);
         m_content->addWidget(label);
         return label;
     }
@@ -232,7 +233,7 @@ QWidget *SecurityStatusView::tempFileSection()
     StatusSection section(this, QStringLiteral("临时文件服务"), "tempFileSection",
                           {QStringLiteral("状态"), QStringLiteral("URL"), QStringLiteral("默认过期"),
                            QStringLiteral("Hub 密文数量")});
-    QLabel *message = section.addNote("tempFileMessage", Tone::secondary);
+    ClippedLabel *message = section.addNote("tempFileMessage", Tone::secondary);
     LauncherViewModel *vm = &m_viewModel;
     section.follow(vm, {&LauncherViewModel::securityStatusChanged}, [vm, message]() -> StatusSection::Values {
         const SecurityTempFileStatus &files = vm->securityStatus().tempFiles;
@@ -246,7 +247,7 @@ QWidget *SecurityStatusView::syncthingSection()
 {
     StatusSection section(this, QStringLiteral("Syncthing API"), "syncthingSection",
                           {QStringLiteral("状态"), QStringLiteral("API Key"), QStringLiteral("Device ID")});
-    QLabel *error = section.addNote("syncthingError", Tone::red);
+    ClippedLabel *error = section.addNote("syncthingError", Tone::red);
     LauncherViewModel *vm = &m_viewModel;
     section.follow(vm, {&LauncherViewModel::securityStatusChanged, &LauncherViewModel::syncthingSettingsChanged},
                    [vm, error]() -> StatusSection::Values {

@@ -6,6 +6,7 @@
 #include "views/components/DesignSystem.h"
 #include "views/components/Labels.h"
 #include "views/components/PageLayout.h"
+#include "views/components/RowList.h"
 #include "views/components/StatusIcon.h"
 #include "views/shell/PageContext.h"
 
@@ -112,11 +113,8 @@ EnvironmentView::EnvironmentView(const PageContext &context, QWidget *parent)
     header->addWidget(recheck);
     content->addLayout(header);
 
-    m_checksList = new QWidget(this);
+    m_checksList = new RowList({.spacing = 10}, this);
     m_checksList->setObjectName(QStringLiteral("checksList"));
-    auto *list = new QVBoxLayout(m_checksList);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(10);
     content->addWidget(m_checksList);
     content->addStretch();
 
@@ -149,16 +147,17 @@ void EnvironmentView::updateChecks()
     if (m_shownReport && *m_shownReport == report)
         return;
     m_shownReport = report;
-    QLayout *layout = m_checksList->layout();
-    PageLayout::clearRows(layout);
+    QList<QWidget *> rows;
     if (!report) {
-        QLabel *empty = Labels::secondary(QStringLiteral("尚未运行环境检查。"), m_checksList);
+        QLabel *empty = Labels::secondary(QStringLiteral("尚未运行环境检查。"));
         empty->setObjectName(QStringLiteral("checksEmpty"));
-        layout->addWidget(empty);
-        return;
+        rows.append(empty);
+    } else {
+        rows.reserve(report->checks.size() * 2);
+        for (const EnvironmentCheckItem &item : report->checks) {
+            rows.append(new EnvironmentCheckRow(item, nullptr));
+            rows.append(PageLayout::divider());
+        }
     }
-    for (const EnvironmentCheckItem &item : report->checks) {
-        layout->addWidget(new EnvironmentCheckRow(item, m_checksList));
-        layout->addWidget(PageLayout::divider(m_checksList));
-    }
+    m_checksList->setRows(rows);
 }

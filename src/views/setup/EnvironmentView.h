@@ -8,6 +8,7 @@
 
 class LauncherViewModel;
 class QLabel;
+class RowList;
 class QVBoxLayout;
 struct PageContext;
 
@@ -31,7 +32,7 @@ private:
     bool m_shown = false;
     QLabel *m_label = nullptr;
     QLabel *m_projectRoot = nullptr;
-    QWidget *m_checksList = nullptr;
+    RowList *m_checksList = nullptr;
     // The report the list shows, so that it is rebuilt only when the report changes.
     std::optional<std::optional<EnvironmentCheckReport>> m_shownReport;
 };

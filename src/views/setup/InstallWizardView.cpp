@@ -12,6 +12,7 @@
 #include "views/components/Labels.h"
 #include "views/components/LauncherCard.h"
 #include "views/components/PageLayout.h"
+#include "views/components/RowList.h"
 #include "views/components/StatusBadge.h"
 #include "views/components/StatusIcon.h"
 #include "views/shell/PageContext.h"
@@ -232,20 +233,17 @@ public:
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_scroll->viewport()->setAutoFillBackground(false);
         FocusRing::setReadable(m_scroll);
-        m_content = new QWidget(m_scroll);
+        m_content = new RowList({.spacing = 8, .margins = QMargins(10, 10, 10, 10)}, m_scroll);
         m_content->setObjectName(QStringLiteral("logList"));
         m_content->setAutoFillBackground(false);
-        auto *list = new QVBoxLayout(m_content);
-        list->setContentsMargins(10, 10, 10, 10);
-        list->setSpacing(8);
-        list->setAlignment(Qt::AlignTop);
         m_scroll->setWidget(m_content);
+        m_content->installEventFilter(this);
         layout->addWidget(m_scroll);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         fit();
     }
 
-    QWidget *content() const { return m_content; }
+    RowList *content() const { return m_content; }
 
     // As tall as the entries need at the current width, within the bounds; the page
     // around it then never squeezes it.
@@ -260,6 +258,14 @@ public:
     }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The entries arrived or changed their height.
+        if (watched == m_content && event->type() == QEvent::LayoutRequest)
+            fit();
+        return QWidget::eventFilter(watched, event);
+    }
+
     void resizeEvent(QResizeEvent *event) override
     {
         QWidget::resizeEvent(event);
@@ -279,7 +285,7 @@ protected:
 
 private:
     QScrollArea *m_scroll;
-    QWidget *m_content;
+    RowList *m_content;
 };
 
 InstallWizardView::InstallWizardView(const PageContext &context, bool isOnboarding, QWidget *parent)
@@ -469,9 +475,8 @@ LauncherCard *InstallWizardView::buildSteps()
 {
     m_stepsCard = new LauncherCard(QStringLiteral("安装步骤"), QStringLiteral("list.bullet.rectangle"), this);
     m_stepsCard->setObjectName(QStringLiteral("stepsCard"));
-    m_stepsList = new QWidget(m_stepsCard);
+    m_stepsList = new RowList({.spacing = 10}, m_stepsCard);
     m_stepsList->setObjectName(QStringLiteral("stepsList"));
-    m_stepsList->setLayout(vbox(10));
     m_stepsCard->addWidget(m_stepsList);
     return m_stepsCard;
 }
@@ -513,9 +518,8 @@ LauncherCard *InstallWizardView::buildManualCommands()
     header->addWidget(reload);
     m_manualCard->contentLayout()->addLayout(header);
 
-    m_commandList = new QWidget(m_manualCard);
+    m_commandList = new RowList({.spacing = 10}, m_manualCard);
     m_commandList->setObjectName(QStringLiteral("commandList"));
-    m_commandList->setLayout(vbox(10));
     m_manualCard->addWidget(m_commandList);
 
     QPushButton *finish =
@@ -598,46 +602,43 @@ void InstallWizardView::updateResult()
 
     if (!m_listsShown || result.steps != m_shownSteps) {
         m_shownSteps = result.steps;
-        auto *layout = static_cast<QVBoxLayout *>(m_stepsList->layout());
-        PageLayout::clearRows(layout);
+        QList<QWidget *> rows;
         if (result.steps.isEmpty()) {
-            QLabel *empty = Labels::secondary(QStringLiteral("尚未运行安装检查。"), m_stepsList);
+            QLabel *empty = Labels::secondary(QStringLiteral("尚未运行安装检查。"));
             empty->setObjectName(QStringLiteral("stepsEmpty"));
-            layout->addWidget(empty);
+            rows.append(empty);
         }
         const QString lastKey = result.steps.isEmpty() ? QString() : result.steps.last().key;
         for (const BootstrapStep &step : result.steps) {
-            layout->addWidget(new InstallStepRow(step, m_stepsList));
+            rows.append(new InstallStepRow(step, nullptr));
             // Keyed by the last step, as the list identifies its rows by key.
             if (step.key != lastKey)
-                layout->addWidget(PageLayout::divider(m_stepsList));
+                rows.append(PageLayout::divider());
         }
+        m_stepsList->setRows(rows);
     }
 
     if (!m_listsShown || result.logs != m_shownLogs) {
         m_shownLogs = result.logs;
         m_logCount->setText(QString::number(result.logs.size()) + QStringLiteral(" 条日志"));
         m_copyLogs->setEnabled(!result.logs.isEmpty());
-        QLayout *layout = m_logList->layout();
-        PageLayout::clearRows(layout);
-        for (const BootstrapLogEntry &entry : result.logs) {
-            auto *row = new BootstrapLogRow(entry, m_logList);
-            layout->addWidget(row);
-            // Shown now rather than from the layout's queued call, so that the area's
-            // height counts it.
-            row->show();
-        }
+        QList<QWidget *> rows;
+        rows.reserve(result.logs.size());
+        for (const BootstrapLogEntry &entry : result.logs)
+            rows.append(new BootstrapLogRow(entry, nullptr));
+        m_logList->setRows(rows);
+        // Fitted again once the rows show, from the list's layout request.
         m_logArea->fit();
     }
 
     if (!m_listsShown || result.copyableCommands != m_shownCommands) {
         m_shownCommands = result.copyableCommands;
-        QLayout *layout = m_commandList->layout();
-        PageLayout::clearRows(layout);
+        QList<QWidget *> rows;
         for (const CopyableCommand &command : result.copyableCommands) {
-            layout->addWidget(new CopyableCommandRow(command, m_viewModel, m_commandList));
-            layout->addWidget(PageLayout::divider(m_commandList));
+            rows.append(new CopyableCommandRow(command, m_viewModel, nullptr));
+            rows.append(PageLayout::divider());
         }
+        m_commandList->setRows(rows);
         m_commandList->setVisible(!result.copyableCommands.isEmpty());
     }
     m_listsShown = true;

@@ -15,6 +15,7 @@ class QLabel;
 class QMessageBox;
 class QPushButton;
 class QVBoxLayout;
+class RowList;
 class Workspace;
 struct PageContext;
 
@@ -72,12 +73,12 @@ private:
     QPushButton *m_bootstrapButton = nullptr;
     QWidget *m_busy = nullptr;
     QPushButton *m_finishButton = nullptr;
-    QWidget *m_stepsList = nullptr;
+    RowList *m_stepsList = nullptr;
     QLabel *m_logCount = nullptr;
     QPushButton *m_copyLogs = nullptr;
-    QWidget *m_logList = nullptr;
+    RowList *m_logList = nullptr;
     LogArea *m_logArea = nullptr;
-    QWidget *m_commandList = nullptr;
+    RowList *m_commandList = nullptr;
 
     // What the lists show, so that they are rebuilt only when their records change.
     QList<BootstrapStep> m_shownSteps;

@@ -8,6 +8,7 @@
 #include "stores/LauncherViewModel.h"
 #include "views/components/Bindings.h"
 #include "views/components/Buttons.h"
+#include "views/components/ClippedLabel.h"
 #include "views/components/DesignSystem.h"
 #include "views/components/FlowLayout.h"
 #include "views/components/Labels.h"
@@ -295,15 +296,15 @@ LogsView::LogsView(const PageContext &context, QWidget *parent)
     page->setSpacing(pageSpacing);
     page->addWidget(header());
 
-    QLabel *error = Labels::selectable(QString(), this);
+    ClippedLabel *error = ClippedLabel::forMessage(0, this);
     error->setObjectName(QStringLiteral("logsError"));
-    error->setWordWrap(true);
+    error->setTextInteractionFlags(Qt::TextSelectableByMouse);
     setForeground(error, Tone::red);
     page->addWidget(error);
     ChatProcessController *controller = m_controller;
     Bindings::watch(error, controller, {&ChatProcessController::lastErrorChanged}, [error, controller] {
         const std::optional<QString> &lastError = controller->lastError();
-        error->setText(lastError.value_or(QString()));
+        error->setFullText(lastError.value_or(QString()));
         // An empty error still shows, as an empty line.
         error->setVisible(lastError.has_value());
     });

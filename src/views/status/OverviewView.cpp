@@ -7,6 +7,7 @@
 #include "support/ProjectRootResolver.h"
 #include "views/components/Bindings.h"
 #include "views/components/Buttons.h"
+#include "views/components/ClippedLabel.h"
 #include "views/components/DesignSystem.h"
 #include "views/components/FocusKeeper.h"
 #include "views/components/Labels.h"
@@ -285,13 +286,14 @@ private:
 
         QLabel *hubAddress = valueLabel("hubCardAddress");
         hubAddress->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        QLabel *hubMessage = noteLabel("hubCardMessage");
-        Labels::limitLines(hubMessage, 2);
+        ClippedLabel *hubMessage = ClippedLabel::forMessage(2);
+        hubMessage->setObjectName(QStringLiteral("hubCardMessage"));
+        DesignSystem::setForeground(hubMessage, DesignSystem::Tone::secondary);
         statusCard(grid, QStringLiteral("Hub"), QStringLiteral("network"), "hubCard", hubAddress, hubMessage);
         Bindings::watch(hubAddress, &vm,
                         {&LauncherViewModel::launcherSettingsChanged, &LauncherViewModel::hubProbeMessageChanged}, [=, &vm] {
                             hubAddress->setText(vm.launcherSettings().hubAddress);
-                            hubMessage->setText(vm.hubProbeMessage().isEmpty()
+                            hubMessage->setFullText(vm.hubProbeMessage().isEmpty()
                                                     ? QStringLiteral("启动前会自动发现局域网 Hub")
                                                     : vm.hubProbeMessage());
                         });
@@ -457,13 +459,13 @@ private:
 
     QWidget *statusLine()
     {
-        QLabel *line = Labels::secondary(QString(), this);
+        ClippedLabel *line = ClippedLabel::forMessage(0, this);
         line->setObjectName(QStringLiteral("statusLine"));
-        line->setWordWrap(true);
+        DesignSystem::setForeground(line, DesignSystem::Tone::secondary);
         LauncherViewModel &vm = m_viewModel;
         // Shown as it stands: a plain-text label, never a format or a translation lookup.
         Bindings::watch(line, &vm, {&LauncherViewModel::statusMessageChanged}, [line, &vm] {
-            line->setText(vm.statusMessage());
+            line->setFullText(vm.statusMessage());
             line->setVisible(!vm.statusMessage().isEmpty());
         });
         return line;

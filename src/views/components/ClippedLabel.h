@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QLabel>
+#include <QString>
+#include <QStringList>
+
+// A plain-text label for outside text (paths, identifiers, snippets, errors): it breaks
+// the text at words, or anywhere where there are none, shows at most maxLines lines (0
+// is no limit) and ends the last one with "…" when the text goes on. It never lays out
+// more than a bounded beginning of the text, so a text of megabytes cannot freeze the
+// window, and it never asks for more width than a short line. fullText() stays whole;
+// text() is what is drawn.
+class ClippedLabel final : public QLabel
+{
+    Q_OBJECT
+
+public:
+    // Error and message lines show at most this many characters of their text.
+    static constexpr qsizetype messageLimit = 900;
+
+    explicit ClippedLabel(int maxLines, QWidget *parent = nullptr);
+    // A line for an error or a message: all its lines, at most messageLimit characters.
+    static ClippedLabel *forMessage(int maxLines = 0, QWidget *parent = nullptr);
+
+    void setFullText(const QString &text);
+    QString fullText() const { return m_fullText; }
+
+    // Shows at most that many characters, then "…" and the whole text's length; 0 shows
+    // as much as the lines allow.
+    void setCharacterLimit(qsizetype limit);
+
+    // The shown beginning of a message: the first messageLimit characters, then "…" and
+    // the whole length; shorter texts unchanged.
+    static QString boundedMessage(const QString &text, qsizetype limit = messageLimit);
+
+    // The lines as drawn at a width.
+    QStringList linesFor(int width) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    // What is laid out: the bounded beginning of the whole text.
+    QString layoutText() const;
+    bool isCut() const;
+    void refresh();
+
+    int m_maxLines;
+    qsizetype m_characterLimit = 0;
+    QString m_fullText;
+};
