@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 using namespace ViewModelTesting;
 using WindowStates::actsOn;
@@ -298,6 +299,26 @@ QList<BusyButton> busyButtons()
     };
 }
 
+// A window on one screen over the fake program, its first loads done; the busy tests
+// then make every run take a while.
+struct BusyWindow
+{
+    explicit BusyWindow(const QString &screen)
+    {
+        fake.answer("profile list", reply(profilesReply({"ada"})));
+        window.emplace(vm.viewModel(), workspace, screen);
+        window->resize(1200, 900);
+        window->show();
+        QApplication::setActiveWindow(&*window);
+        PageTesting::waitUntilQuiet(fake, 500);
+    }
+
+    FakeControlProgram fake;
+    ViewModelFixture vm{projectConfig(QStringLiteral("ada"))};
+    RecordingWorkspace workspace;
+    std::optional<MainWindow> window;
+};
+
 } // namespace
 
 class TestKeyboard final : public QObject
@@ -462,15 +483,10 @@ private slots:
     {
         QFETCH(int, entry);
         const BusyButton button = busyButtons().at(entry);
-        FakeControlProgram fake;
-        fake.answer("profile list", reply(profilesReply({"ada"})));
-        ViewModelFixture vm(projectConfig(QStringLiteral("ada")));
-        RecordingWorkspace workspace;
-        MainWindow window(vm.viewModel(), workspace, QString::fromLatin1(button.screen));
-        window.resize(1200, 900);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        PageTesting::waitUntilQuiet(fake, 500);
+        BusyWindow busy(QString::fromLatin1(button.screen));
+        FakeControlProgram &fake = busy.fake;
+        ViewModelFixture &vm = busy.vm;
+        MainWindow &window = *busy.window;
         if (button.prepare) {
             button.prepare(vm.viewModel());
             PageTesting::waitUntilQuiet(fake, 500);
@@ -506,15 +522,9 @@ private slots:
     // focus is back on the page while the set-up runs, and on the button after it.
     void bootstrapButtonKeepsTheFocusPastItsQuestion()
     {
-        FakeControlProgram fake;
-        fake.answer("profile list", reply(profilesReply({"ada"})));
-        ViewModelFixture vm(projectConfig(QStringLiteral("ada")));
-        RecordingWorkspace workspace;
-        MainWindow window(vm.viewModel(), workspace, QStringLiteral("install"));
-        window.resize(1200, 900);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        PageTesting::waitUntilQuiet(fake, 500);
+        BusyWindow busy(QStringLiteral("install"));
+        FakeControlProgram &fake = busy.fake;
+        MainWindow &window = *busy.window;
         fake.answerEveryCommand(QJsonObject{{"json", ok()}, {"sleep", 1.5}});
         QWidget *page = window.currentScreen();
         auto *button = page->findChild<QPushButton *>(QStringLiteral("bootstrapButton"));
@@ -537,15 +547,9 @@ private slots:
     // Where the person moved the focus while the job ran, it stays.
     void busyButtonLeavesAMovedFocus()
     {
-        FakeControlProgram fake;
-        fake.answer("profile list", reply(profilesReply({"ada"})));
-        ViewModelFixture vm(projectConfig(QStringLiteral("ada")));
-        RecordingWorkspace workspace;
-        MainWindow window(vm.viewModel(), workspace, QStringLiteral("hub"));
-        window.resize(1200, 900);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        PageTesting::waitUntilQuiet(fake, 500);
+        BusyWindow busy(QStringLiteral("hub"));
+        FakeControlProgram &fake = busy.fake;
+        MainWindow &window = *busy.window;
         fake.answerEveryCommand(QJsonObject{{"json", ok()}, {"sleep", 1.5}});
         auto *discover = window.currentScreen()->findChild<QPushButton *>(QStringLiteral("discoverHubsButton"));
         QVERIFY(discover);
