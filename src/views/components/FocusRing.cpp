@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QStyle>
 #include <QTextEdit>
 
@@ -191,43 +190,10 @@ private:
     QPointer<Ring> m_ring;
 };
 
-// A plain scroll area shows nothing when it has the focus: it is no Tab stop unless it
-// is one a person reads.
-class ScrollAreaFocus final : public QObject
-{
-public:
-    static void ensure()
-    {
-        static QPointer<ScrollAreaFocus> instance;
-        if (!instance && qApp) {
-            instance = new ScrollAreaFocus;
-            qApp->installEventFilter(instance);
-        }
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Polish) {
-            auto *area = qobject_cast<QScrollArea *>(watched);
-            if (area && !area->property(readableProperty).toBool())
-                area->setFocusPolicy(Qt::NoFocus);
-        }
-        return false;
-    }
-
-private:
-    ScrollAreaFocus()
-        : QObject(qApp)
-    {
-    }
-};
-
 } // namespace
 
 void install(QWidget *window)
 {
-    ScrollAreaFocus::ensure();
     new RingKeeper(window);
 }
 

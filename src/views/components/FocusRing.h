@@ -12,9 +12,7 @@ class QWidget;
 // their own focus (rows, the sidebar's selection) opt out and paint the same ring inside.
 namespace FocusRing {
 
-// The window's ring; and from then on no plain scroll area of the program is a Tab stop
-// of its own (it is polished so): one that only holds controls scrolls to the focused one
-// by itself.
+// The window's ring.
 void install(QWidget *window);
 
 // A scroll area a person reads (a log, a summary): it takes Tab focus, to scroll by the

@@ -77,6 +77,8 @@ RowList::RowList(const Look &look, QWidget *parent)
         m_scroll->setWidgetResizable(true);
         m_scroll->setFrameShape(look.frame == Frame::panel ? QFrame::StyledPanel : QFrame::NoFrame);
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // It holds the rows' controls: Tab goes to them, and the area scrolls to the focused one.
+        m_scroll->setFocusPolicy(Qt::NoFocus);
         m_scroll->viewport()->setAutoFillBackground(false);
         auto *content = new QWidget(m_scroll);
         content->setObjectName(QStringLiteral("rowListContent"));
