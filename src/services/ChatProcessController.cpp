@@ -3,6 +3,8 @@
 #include "models/GlobalLauncherConfig.h"
 #include "models/ProfileModels.h"
 #include "services/ControlCLIError.h"
+#include "services/OutputRelay.h"
+#include "services/PipeReader.h"
 #include "services/PythonProcessSpec.h"
 #include "support/UserFacingError.h"
 
@@ -14,10 +16,12 @@
 
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
 constexpr int killDelayMs = 3000;
+constexpr int endGraceMs = 1000;
 
 // At most this much of each stream is handled per turn of the event loop, so a flood of
 // output never holds the loop for long; what is left waits for the next turn.
@@ -62,6 +66,9 @@ ChatProcessController::ChatProcessController(QObject *parent)
     m_readTimer.setSingleShot(true);
     m_readTimer.setInterval(0);
     connect(&m_readTimer, &QTimer::timeout, this, &ChatProcessController::readPending);
+    m_endGrace.setSingleShot(true);
+    m_endGrace.setInterval(endGraceMs);
+    connect(&m_endGrace, &QTimer::timeout, this, &ChatProcessController::readPending);
 }
 
 ChatProcessController::~ChatProcessController()
@@ -73,12 +80,11 @@ ChatProcessController::~ChatProcessController()
         return;
     }
     // QProcess's destructor kills its child, and the chat client must outlive the
-    // workbench: the running child's QProcess is left alive, draining its pipes, until
-    // the child ends on its own (at exit it is never destroyed).
+    // workbench: the running child's QProcess is left alive until the child ends on its own
+    // (at exit it is never destroyed). Its output goes on into the log through the relay,
+    // which stops passing it here once the readers below have closed.
     QProcess *const orphan = std::exchange(m_process, nullptr);
     disconnect(orphan, nullptr, this, nullptr);
-    connect(orphan, &QProcess::readyReadStandardOutput, orphan, [orphan] { orphan->readAllStandardOutput(); });
-    connect(orphan, &QProcess::readyReadStandardError, orphan, [orphan] { orphan->readAllStandardError(); });
     connect(orphan, &QProcess::finished, orphan, &QObject::deleteLater);
 }
 
@@ -134,10 +140,12 @@ bool ChatProcessController::start(const ProfileSummary &profile, const ProfileLa
         config.pythonExecutable, PythonProcessBuilder::chatClientArguments(name, projectRoot, settings, launchTicket));
 
     const QString logPath = makeLogFileURL(name, projectRoot);
-    auto logFile = std::make_unique<QFile>(logPath);
-    if (!logFile->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        throw PlatformError(logPath + QStringLiteral(": ") + logFile->errorString());
-    m_logHandle = std::move(logFile);
+    QFile logFile(logPath);
+    if (!logFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        throw PlatformError(logPath + QStringLiteral(": ") + logFile.errorString());
+    // The relay writes the file from here on; the workbench keeps no handle of it.
+    OutputRelay::Ends relay = OutputRelay::launch(logFile.handle());
+    logFile.close();
 
     auto process = std::make_unique<QProcess>();
     QProcess *const child = process.get();
@@ -149,13 +157,23 @@ bool ChatProcessController::start(const ProfileSummary &profile, const ProfileLa
     environment.insert(QStringLiteral("PYTHONUNBUFFERED"), QStringLiteral("1"));
     child->setProcessEnvironment(environment);
     child->setInputChannelMode(QProcess::ForwardedInputChannel);
+    // The child writes into the relay's pipes, not into pipes of QProcess's own, which
+    // would close with the workbench.
+    child->setProcessChannelMode(QProcess::ForwardedChannels);
+    child->setChildProcessModifier([output = relay.childOutput.get(), error = relay.childError.get()] {
+        ::dup2(output, STDOUT_FILENO);
+        ::dup2(error, STDERR_FILENO);
+    });
+    auto stdoutReader = std::make_unique<PipeReader>(std::move(relay.output));
+    auto stderrReader = std::make_unique<PipeReader>(std::move(relay.error));
     // Output and the end are only noted here; readPending does the work, a bounded part a turn.
-    connect(child, &QProcess::readyReadStandardOutput, this, [this, child] { scheduleReading(child); });
-    connect(child, &QProcess::readyReadStandardError, this, [this, child] { scheduleReading(child); });
+    connect(stdoutReader.get(), &PipeReader::readyRead, this, [this, child] { scheduleReading(child); });
+    connect(stderrReader.get(), &PipeReader::readyRead, this, [this, child] { scheduleReading(child); });
     connect(child, &QProcess::finished, this, [this, child](int exitCode) {
         if (child != m_process)
             return;
         m_endStatus = exitCode;
+        m_endGrace.start();
         scheduleReading(child);
     });
 
@@ -170,10 +188,13 @@ bool ChatProcessController::start(const ProfileSummary &profile, const ProfileLa
     const Published launching = published();
     child->start();
     // Returns as soon as the program has been executed or has failed to; no time-out.
-    if (!child->waitForStarted(-1)) {
+    const bool started = child->waitForStarted(-1);
+    // Only the child holds the writing ends now: the relay ends when the child's streams do.
+    relay.childOutput.reset();
+    relay.childError.reset();
+    if (!started) {
         const QString error = child->errorString();
         process.reset(); // it never ran, so its destructor has nothing to kill
-        releaseLogFile();
         m_state = ChatProcessState::failed;
         m_lastError = error;
         announceChanges(launching);
@@ -181,6 +202,8 @@ bool ChatProcessController::start(const ProfileSummary &profile, const ProfileLa
     }
 
     m_process = process.release();
+    m_stdoutReader = std::move(stdoutReader);
+    m_stderrReader = std::move(stderrReader);
     ++m_run;
     m_pid = qint32(child->processId());
     m_startedAt = QDateTime::currentDateTime();
@@ -250,27 +273,31 @@ void ChatProcessController::readPending()
 {
     if (!m_process)
         return;
-    const bool outputLeft = readChunk(Stream::standardOutput);
-    const bool errorLeft = readChunk(Stream::standardError);
+    const bool outputLeft = readChunk(*m_stdoutReader, Stream::standardOutput);
+    const bool errorLeft = readChunk(*m_stderrReader, Stream::standardError);
     if (outputLeft || errorLeft)
         m_readTimer.start();
-    else if (m_endStatus)
+    // The end is recorded once the relay has passed on the child's last output, or once
+    // the grace is over for output that something else still holds open.
+    else if (m_endStatus && (outputEnded() || !m_endGrace.isActive()))
         finishProcess(*m_endStatus);
 }
 
-bool ChatProcessController::readChunk(Stream stream)
+bool ChatProcessController::readChunk(PipeReader &reader, Stream stream)
 {
-    m_process->setReadChannel(stream == Stream::standardOutput ? QProcess::StandardOutput : QProcess::StandardError);
-    const QByteArray chunk = m_process->read(chunkBytes);
+    const QByteArrayView chunk = reader.read(chunkBytes);
     if (!chunk.isEmpty())
         appendOutput(chunk, stream);
-    return m_process->bytesAvailable() > 0;
+    return reader.hasMore();
+}
+
+bool ChatProcessController::outputEnded() const
+{
+    return m_stdoutReader->atEnd() && m_stderrReader->atEnd();
 }
 
 void ChatProcessController::appendOutput(QByteArrayView chunk, Stream stream)
 {
-    if (m_logHandle)
-        m_logHandle->write(chunk.data(), chunk.size()); // a failed write only leaves a gap in the file
     const QString name = stream == Stream::standardOutput ? standardOutputName() : standardErrorName();
     OutputLineBuffer &buffer = stream == Stream::standardOutput ? m_stdoutBuffer : m_stderrBuffer;
     buffer.append(chunk, [&](QByteArrayView line) { appendLine(line, name); });
@@ -306,17 +333,13 @@ void ChatProcessController::finishProcess(int status)
     m_exitCode = status;
     m_pid.reset();
     m_endStatus.reset();
+    m_endGrace.stop();
     child->deleteLater(); // its child has ended, so there is nothing left to kill
-    releaseLogFile();
+    // What the relay still has goes to the log file only.
+    m_stdoutReader.reset();
+    m_stderrReader.reset();
     m_state = status == 0 ? ChatProcessState::exited : ChatProcessState::failed;
     if (status != 0 && !m_lastError)
         m_lastError = QStringLiteral("Python 客户端退出码 ") + QString::number(status);
     announceChanges(before);
-}
-
-void ChatProcessController::releaseLogFile()
-{
-    if (m_logHandle)
-        m_logHandle->close(); // a failing close changes nothing for the run
-    m_logHandle.reset();
 }

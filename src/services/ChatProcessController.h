@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-class QFile;
+class PipeReader;
 class QProcess;
 struct GlobalLauncherConfig;
 struct ProfileLauncherSettings;
@@ -22,8 +22,9 @@ struct ProfileSummary;
 
 // Supervises at most one run of the chat client: launches it, copies both output
 // streams into one log file per launch and into the newest log entries, records how the
-// run ended and stops it on request. Main thread only; every property has its own
-// change signal.
+// run ended and stops it on request. The streams pass through an OutputRelay, so a client
+// left running when the workbench goes keeps its pipes and its log. Main thread only;
+// every property has its own change signal.
 class ChatProcessController final : public QObject
 {
     Q_OBJECT
@@ -94,11 +95,11 @@ private:
     // One bounded chunk of each stream; once both are read out after the end, the end.
     void readPending();
     // Hands at most one chunk of the stream to appendOutput; true when more is waiting.
-    bool readChunk(Stream stream);
+    bool readChunk(PipeReader &reader, Stream stream);
+    bool outputEnded() const;
     void appendOutput(QByteArrayView chunk, Stream stream);
     void appendLine(QByteArrayView line, const QString &stream);
     void finishProcess(int status);
-    void releaseLogFile();
     void clearLogs();
 
     ChatProcessState m_state = ChatProcessState::notConfigured;
@@ -112,7 +113,11 @@ private:
     quint64 m_run = 0;             // counts launches, so a delayed kill finds its own child
     std::optional<int> m_endStatus; // the child has ended; recorded once its output is read
     QTimer m_readTimer;
-    std::unique_ptr<QFile> m_logHandle;
+    // After the end, how long the output may still take to close: a process the child left
+    // behind may hold its streams open, and only the relay waits for it.
+    QTimer m_endGrace;
+    std::unique_ptr<PipeReader> m_stdoutReader;
+    std::unique_ptr<PipeReader> m_stderrReader;
     OutputLineBuffer m_stdoutBuffer;
     OutputLineBuffer m_stderrBuffer;
 };

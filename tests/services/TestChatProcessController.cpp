@@ -12,6 +12,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
+#include <QMap>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -22,6 +25,7 @@
 #include <csignal>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using OptionalText = std::optional<QString>;
 Q_DECLARE_METATYPE(OptionalText)
@@ -180,6 +184,49 @@ QString standardInputIdentity()
 bool processExists(qint64 pid)
 {
     return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+}
+
+// Running, not merely a zombie that no one has reaped yet.
+bool processRuns(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray fields = stat.readAll();
+    const qsizetype nameEnd = fields.lastIndexOf(')');
+    return nameEnd > 0 && fields.mid(nameEnd + 2, 1) != "Z";
+}
+
+QString linkTarget(const QString &link)
+{
+    char target[4096];
+    const ssize_t size = ::readlink(QFile::encodeName(link).constData(), target, sizeof target);
+    return size < 0 ? QString() : QFile::decodeName(QByteArray(target, size));
+}
+
+// The processes that hold the file open, each with what its descriptors lead to.
+QMap<qint64, QMap<int, QString>> holdersOf(const QString &path)
+{
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    QMap<qint64, QMap<int, QString>> holders;
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
+    for (const QString &process : processes) {
+        QMap<int, QString> targets;
+        const QString fds = "/proc/" + process + "/fd";
+        for (const QString &fd : QDir(fds).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+            targets.insert(fd.toInt(), linkTarget(fds + '/' + fd));
+        if (targets.values().contains(wanted))
+            holders.insert(process.toLongLong(), targets);
+    }
+    return holders;
+}
+
+QByteArray tickLines(int last)
+{
+    QByteArray lines;
+    for (int number = 1; number <= last; ++number)
+        lines += "tick " + QByteArray::number(number) + '\n';
+    return lines;
 }
 
 constexpr int runTimeoutMs = 30000;
@@ -688,6 +735,103 @@ private slots:
 
         ::kill(pid, SIGKILL); // the left-behind process still reaps its child
         QTRY_VERIFY_WITH_TIMEOUT(!processExists(pid), runTimeoutMs);
+    }
+
+    // A process the client left behind may hold its streams open after the client has
+    // ended: the end is recorded all the same, and what it writes later reaches the log file.
+    void endsWhileALeftBehindProcessWrites()
+    {
+        Project project;
+        ChatProcessController controller;
+        QVERIFY(startClient(controller, project, {out("first\n"), QJsonObject{{"leave_behind", "late\n"}, {"after", 2}},
+                                                  exitWith(4)}));
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), runTimeoutMs);
+        QCOMPARE(controller.state(), ChatProcessState::failed);
+        QCOMPARE(controller.exitCode(), std::optional<int>(4));
+        QCOMPARE(entriesOf(controller), QStringList{"stdout|first|"});
+        QCOMPARE(project.logBytes(), QByteArray("first\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(project.logBytes(), QByteArray("first\nlate\n"), runTimeoutMs);
+        QCOMPARE(controller.entryCount(), 1);
+    }
+
+    void clientOutlivesTheWorkbench_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("quit, everything destroyed") << "quit";
+        QTest::newRow("exit, nothing destroyed") << "exit";
+        QTest::newRow("killed") << "killed";
+    }
+
+    // Whatever road the workbench goes, its client keeps running and writing, and the
+    // launch's log gets every line, in order, until the client's last.
+    void clientOutlivesTheWorkbench()
+    {
+        QFETCH(QString, road);
+        Project project;
+        const QString progress = project.root() + "/progress";
+        script({QJsonObject{{"ticks", 600}, {"every", 0.1}, {"progress", progress}}});
+
+        QProcess host;
+        host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ASAN_OPTIONS", "detect_leaks=0"); // a client's QProcess is left at exit on purpose
+        host.setProcessEnvironment(environment);
+        host.start(CHAT_CLIENT_HOST, {project.root(), TestSupport::fakePythonPath(), road, "6"});
+        QVERIFY(host.waitForFinished(runTimeoutMs));
+        QCOMPARE(host.exitStatus(), road == "killed" ? QProcess::CrashExit : QProcess::NormalExit);
+        QCOMPARE(host.exitCode(), road == "killed" ? SIGKILL : 0);
+        const qint64 pid = host.readAllStandardOutput().trimmed().toLongLong();
+        QVERIFY(pid > 0);
+
+        const auto written = [&] {
+            QFile file(progress);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        };
+        const int atQuit = written().toInt();
+        QTest::qWait(5000);
+        QVERIFY(processRuns(pid));
+        // No write failed, and it went on writing.
+        QVERIFY2(written().toInt() >= atQuit + 20, qPrintable(written() + " after " + QString::number(atQuit)));
+
+        // The relay holds only its own ends, not the workbench's lock, files or output: the
+        // standard streams lead nowhere, then come the client's two streams, the two passed
+        // on (closed once the workbench has gone) and the log file.
+        const QString logPath = project.logFolder() + '/' + project.logFiles().value(0);
+        const auto holders = holdersOf(logPath);
+        QCOMPARE(holders.size(), 1);
+        const QMap<int, QString> relayEnds = holders.first();
+        QVERIFY2(relayEnds.firstKey() == 0 && relayEnds.lastKey() == 7,
+                 qPrintable(QStringList(relayEnds.values()).join(' ')));
+        for (auto end = relayEnds.begin(); end != relayEnds.end(); ++end) {
+            const QString wanted = end.key() < 3   ? "/dev/null"
+                                   : end.key() < 7 ? "pipe:"
+                                                   : QFileInfo(logPath).canonicalFilePath();
+            QVERIFY2(end.value().startsWith(wanted), qPrintable(QString::number(end.key()) + " " + end.value()));
+        }
+        QLockFile lock(project.root() + "/host.lock");
+        QVERIFY(lock.tryLock(0));
+
+        // A later workbench does not count the client as its own.
+        ChatProcessController later;
+        QVERIFY(!later.isRunning());
+        QCOMPARE(later.pid(), std::optional<qint32>());
+
+        ::kill(pid_t(pid), SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(!processRuns(pid), runTimeoutMs);
+        const int last = written().toInt();
+        QVERIFY2(last > atQuit, qPrintable(written()));
+        QTRY_VERIFY_WITH_TIMEOUT(holdersOf(logPath).isEmpty(), runTimeoutMs); // the relay has ended
+        // Every line in its stream's order; the streams interleave by the chunk, as they came.
+        const QByteArray logged = project.logBytes();
+        QCOMPARE(logged.size(), tickLines(last).size());
+        QList<int> odd, even;
+        for (const QByteArray &line : logged.split('\n').mid(0, last))
+            (line.mid(5).toInt() % 2 ? odd : even).append(line.mid(5).toInt());
+        QCOMPARE(odd.size() + even.size(), last);
+        for (qsizetype i = 0; i < odd.size(); ++i)
+            QCOMPARE(odd[i], int(2 * i + 1));
+        for (qsizetype i = 0; i < even.size(); ++i)
+            QCOMPARE(even[i], int(2 * i + 2));
     }
 };
 
