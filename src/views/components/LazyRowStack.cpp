@@ -115,8 +115,10 @@ void LazyRowStack::layoutRows()
                     const int measured = row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height();
                     m_heights[i] = std::max(0, measured);
                     if (top + height <= value && m_heights[i] != height) {
-                        verticalScrollBar()->setRange(0, std::max(verticalScrollBar()->maximum(), value + m_heights[i] - height));
-                        verticalScrollBar()->setValue(value + m_heights[i] - height);
+                        QScrollBar *bar = verticalScrollBar();
+                        const int shifted = bar->value() + m_heights[i] - height;
+                        bar->setRange(0, std::max(bar->maximum(), shifted));
+                        bar->setValue(shifted);
                         moved = true;
                     }
                     height = m_heights[i];
