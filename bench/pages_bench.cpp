@@ -1,6 +1,7 @@
 // Long lists and a huge error arriving on pages that are already shown, against building
-// the same pages afresh with the data in place: 2000 environment checks, 5000 set-up log
-// entries and a 20 MB answer quoted in the overview's status line. Prints each figure
+// the same pages afresh with the data in place: 2000 environment checks, 5000 and 2000
+// set-up log entries, one log entry with a 1 MB detail and a 20 MB answer quoted in the
+// overview's status line. Prints each figure
 // (processor time of the main thread, median of the rounds), the longest event-loop gap
 // while the data arrives and, last, the worst ratio of an arrival over its afresh build.
 
@@ -110,6 +111,18 @@ QList<BootstrapLogEntry> logs(int count, int round)
     return entries;
 }
 
+// One failed command whose detail is a build's output of about a megabyte.
+QList<BootstrapLogEntry> longDetail(qsizetype bytes, int round)
+{
+    QString detail;
+    detail.reserve(bytes + 64);
+    for (int line = 0; detail.size() < bytes; ++line)
+        detail += QStringLiteral("building wheel for package ") + QString::number(line) + QStringLiteral(" ...\n");
+    detail += QStringLiteral("error: command 'gcc' failed in round ") + QString::number(round);
+    return {{QStringLiteral("error"), QStringLiteral("安装依赖"), QStringLiteral("python3 -m pip install -r requirements.txt"),
+             detail, 1}};
+}
+
 void print(const char *name, const Figures &figures)
 {
     std::printf("%-22s arriving %8.1f ms cpu   afresh %8.1f ms cpu   ratio %.2f   longest gap %8.1f ms\n", name,
@@ -127,6 +140,8 @@ int main(int argc, char **argv)
     const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
     const int checkCount = smoke ? 200 : 2000;
     const int logCount = smoke ? 300 : 5000;
+    const int shortLogCount = smoke ? 200 : 2000;
+    const qsizetype detailBytes = 1000 * 1000;
     const qsizetype answerBytes = smoke ? 1 << 20 : 20 * 1000 * 1000;
     const int rounds = smoke ? 1 : 5;
 
@@ -138,6 +153,8 @@ int main(int argc, char **argv)
     // The data of each round is made before it is measured.
     std::vector<EnvironmentCheckReport> reports;
     std::vector<EnvironmentBootstrapResult> results;
+    std::vector<EnvironmentBootstrapResult> shortResults;
+    std::vector<EnvironmentBootstrapResult> detailResults;
     std::vector<QString> answers;
     // An answer without its payload, quoted whole in the error.
     const QString answer = QStringLiteral("无法解析 control CLI 输出: ") + QString(answerBytes, u'x');
@@ -147,6 +164,10 @@ int main(int argc, char **argv)
         EnvironmentBootstrapResult result = EnvironmentBootstrapResult::empty();
         result.logs = logs(logCount, round);
         results.push_back(result);
+        result.logs = logs(shortLogCount, round);
+        shortResults.push_back(result);
+        result.logs = longDetail(detailBytes, round);
+        detailResults.push_back(result);
         answers.push_back(answer + QString::number(round));
     }
 
@@ -160,21 +181,35 @@ int main(int argc, char **argv)
         [&](int round) { viewModel.setBootstrapResult(results[size_t(round)]); },
         [&] { viewModel.setBootstrapResult(EnvironmentBootstrapResult::empty()); }, rounds);
 
+    const Figures shortLog = measure(
+        [&] { return std::unique_ptr<QWidget>(new InstallWizardView(context, false)); },
+        [&](int round) { viewModel.setBootstrapResult(shortResults[size_t(round)]); },
+        [&] { viewModel.setBootstrapResult(EnvironmentBootstrapResult::empty()); }, rounds);
+
+    const Figures detailLog = measure(
+        [&] { return std::unique_ptr<QWidget>(new InstallWizardView(context, false)); },
+        [&](int round) { viewModel.setBootstrapResult(detailResults[size_t(round)]); },
+        [&] { viewModel.setBootstrapResult(EnvironmentBootstrapResult::empty()); }, rounds);
+
     const Figures overview = measure(
         [&] { return std::unique_ptr<QWidget>(new OverviewView(context)); },
         [&](int round) { viewModel.setStatusMessage(answers[size_t(round)]); },
         [&] { viewModel.setStatusMessage(QString()); }, rounds);
 
-    std::printf("%d environment checks, %d set-up log entries, a %lld-byte answer; median of %d rounds\n", checkCount,
-                logCount, qlonglong(answerBytes), rounds);
+    std::printf("%d environment checks, %d and %d set-up log entries, a %lld-byte log detail, a %lld-byte answer; "
+                "median of %d rounds\n",
+                checkCount, logCount, shortLogCount, qlonglong(detailBytes), qlonglong(answerBytes), rounds);
     print("environment checks", environment);
     print("set-up log", setupLog);
+    print("set-up log, shorter", shortLog);
+    print("set-up log detail", detailLog);
     print("overview status line", overview);
     double worst = 0;
-    for (const Figures &figures : {environment, setupLog, overview})
+    for (const Figures &figures : {environment, setupLog, shortLog, detailLog, overview})
         worst = std::max(worst, figures.arrivingMs / std::max(0.001, figures.afreshMs));
     std::printf("longest event-loop gap: %.1f ms\n",
-                std::max({environment.longestGapMs, setupLog.longestGapMs, overview.longestGapMs}));
+                std::max({environment.longestGapMs, setupLog.longestGapMs, shortLog.longestGapMs, detailLog.longestGapMs,
+                          overview.longestGapMs}));
     std::printf("ratio: %.2f\n", worst);
     return 0;
 }

@@ -2,6 +2,7 @@
 // row per check, the check it runs when shown without a report, and its re-check button.
 
 #include "SetupPageTesting.h"
+#include "views/components/ClippedLabel.h"
 #include "views/components/DesignSystem.h"
 #include "views/components/RowList.h"
 #include "views/setup/EnvironmentView.h"
@@ -222,6 +223,33 @@ private slots:
         vm->setEnvironmentReport(report(QStringLiteral("ok"), {check("c", "ok")}));
         QCOMPARE(rowNames(list), QStringList({"EnvironmentCheckRow", "divider"}));
         QCOMPARE(labelText(list, "checkTitle"), QStringLiteral("检查 c"));
+    }
+
+    // A check whose message or repair hint is a traceback of 10,000 lines lays out only
+    // a bounded beginning of it; the record keeps it whole.
+    void hugeCheckTextIsBounded_data()
+    {
+        QTest::addColumn<bool>("inHint");
+        QTest::newRow("message") << false;
+        QTest::newRow("repair hint") << true;
+    }
+
+    void hugeCheckTextIsBounded()
+    {
+        QFETCH(bool, inHint);
+        QString traceback;
+        for (int i = 0; i < 10000; ++i)
+            traceback += QStringLiteral("  File \"/srv/chat/src/app/module_") + QString::number(i) + QStringLiteral(".py\", line 12\n");
+        ViewModelFixture vm(projectConfig());
+        vm->setEnvironmentReport(report(QStringLiteral("error"), {check("python", "error", inHint ? QStringLiteral("失败") : traceback,
+                                                                      inHint ? traceback : QStringLiteral("重装"))}));
+        Page page(vm);
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        auto *label = find<ClippedLabel>(page.get(), inHint ? "checkRepairHint" : "checkMessage");
+        QVERIFY(label);
+        QCOMPARE(label->fullText(), traceback);
+        QVERIFY2(label->text().size() < 17000, qPrintable(QString::number(label->text().size())));
+        QVERIFY(label->text().startsWith(QStringLiteral("  File \"/srv/chat/src/app/module_0.py\"")));
     }
 
     // A report arriving on the shown page replaces the rows in one step: the page around

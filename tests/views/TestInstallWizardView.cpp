@@ -9,19 +9,24 @@
 #include "views/components/StatusBadge.h"
 #include "views/setup/InstallWizardView.h"
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 using namespace SetupPageTesting;
@@ -59,6 +64,16 @@ QColor foreground(const QWidget *widget)
 QColor tone(DesignSystem::Tone tone)
 {
     return DesignSystem::color(tone, QGuiApplication::palette());
+}
+
+// A set-up log of count entries, told apart by round.
+EnvironmentBootstrapResult logResult(int count, int round)
+{
+    EnvironmentBootstrapResult logged = EnvironmentBootstrapResult::empty();
+    for (int i = 0; i < count; ++i)
+        logged.logs.append(BootstrapLogEntry{"info", QStringLiteral("第 ") + QString::number(i) + QStringLiteral(" 条"),
+                                             QStringLiteral("step ") + QString::number(round), QString(), 0});
+    return logged;
 }
 
 } // namespace
@@ -599,6 +614,124 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("[info] 创建 venv\n$ python3 -m venv .venv\n\n[error] 安装失败\npip: <error>\n\n[Error] 只有消息"));
         QCOMPARE(vm->statusMessage(), QStringLiteral("安装日志已复制"));
+    }
+
+    // The log scrolls within its own height and keeps its place when new entries arrive,
+    // clamped to their length; it never scrolls by itself.
+    void logKeepsItsScrollPosition_data()
+    {
+        QTest::addColumn<int>("after");
+        QTest::newRow("more entries") << 60;
+        QTest::newRow("fewer entries") << 12;
+        QTest::newRow("fewer than it shows") << 2;
+    }
+
+    void logKeepsItsScrollPosition()
+    {
+        QFETCH(int, after);
+        ViewModelFixture vm(idleConfig());
+        vm->setConfig(idleConfig());
+        Page page(vm, false);
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        vm->setBootstrapResult(logResult(40, 0));
+        dropReplacedRows();
+        auto *log = find<QAbstractScrollArea>(page.get(), "logList");
+        QVERIFY(log);
+        QScrollBar *bar = log->verticalScrollBar();
+        QVERIFY(bar->maximum() > 400);
+        bar->setValue(bar->maximum() / 2);
+        const int middle = bar->value();
+
+        vm->setBootstrapResult(logResult(after, 1));
+        dropReplacedRows();
+        QCOMPARE(bar->value(), std::min(middle, bar->maximum()));
+        if (after == 2)
+            QCOMPARE(bar->maximum(), 0);
+    }
+
+    // 2,000 entries on the shown page: only the entries in view (and a screen beyond) are
+    // made, and scrolling to the end shows the last one.
+    void logMakesOnlyTheEntriesInView()
+    {
+        ViewModelFixture vm(idleConfig());
+        vm->setConfig(idleConfig());
+        Page page(vm, false);
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        vm->setBootstrapResult(logResult(2000, 0));
+        dropReplacedRows();
+        QCOMPARE(labelText(page.get(), "logCount"), QStringLiteral("2000 条日志"));
+        auto *log = find<QAbstractScrollArea>(page.get(), "logList");
+        const auto made = [log] { return log->findChildren<QWidget *>(QStringLiteral("BootstrapLogRow")).size(); };
+        QVERIFY2(made() > 0 && made() < 60, qPrintable(QString::number(made())));
+
+        // By keyboard, as a person reads it: End, then the last entry is in view.
+        log->setFocus();
+        for (int i = 0; i < 400 && log->verticalScrollBar()->value() < log->verticalScrollBar()->maximum(); ++i) {
+            QTest::keyClick(log, Qt::Key_PageDown);
+            dropReplacedRows();
+        }
+        QVERIFY2(made() < 60, qPrintable(QString::number(made())));
+        QStringList messages;
+        for (QWidget *row : log->findChildren<QWidget *>(QStringLiteral("BootstrapLogRow"))) {
+            if (row->isVisible() && log->viewport()->rect().intersects(row->geometry()))
+                messages.append(labelText(row, "logMessage"));
+        }
+        QVERIFY2(messages.contains(QStringLiteral("第 1999 条")), qPrintable(messages.join(u'|')));
+    }
+
+    // A detail of any size shows its end, where the error stands, and says how much is
+    // left out; copying it, by key or by menu, and 复制日志 give every character.
+    void longDetailShowsItsEnd_data()
+    {
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("lastLine");
+        QTest::addColumn<QString>("leftOut");
+        QString lines;
+        for (int i = 0; i < 14000; ++i)
+            lines += QStringLiteral("building wheel for package ") + QString::number(i) + u' ' + QString(40, u'.') + u'\n';
+        lines += QStringLiteral("error: command 'gcc' failed");
+        QTest::newRow("14,000 lines, 1 MB") << lines << QStringLiteral("error: command 'gcc' failed")
+                                            << QStringLiteral("…（前 13801 行未显示，复制可得全文）");
+        const QString oneLine = QString(1000 * 1000, u'x') + QStringLiteral(" error at the end");
+        QTest::newRow("one line of 1 MB") << oneLine << QString(16000 - 17, u'x') + QStringLiteral(" error at the end")
+                                          << QStringLiteral("…（前 1 行未显示，复制可得全文）");
+    }
+
+    void longDetailShowsItsEnd()
+    {
+        QFETCH(QString, detail);
+        QFETCH(QString, lastLine);
+        QFETCH(QString, leftOut);
+        ViewModelFixture vm(idleConfig());
+        vm->setConfig(idleConfig());
+        Page page(vm, false);
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        EnvironmentBootstrapResult logged = result({});
+        logged.logs = {BootstrapLogEntry{"error", "安装依赖", "pip install -r requirements.txt", detail, 1}};
+        vm->setBootstrapResult(logged);
+        auto *label = find<QLabel>(page.get(), "logDetail");
+        QVERIFY(label);
+        const QStringList shown = label->text().split(u'\n');
+        QCOMPARE(shown.first(), leftOut);
+        QCOMPARE(shown.last(), lastLine);
+        QVERIFY(label->text().size() < 17000);
+        QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+
+        QGuiApplication::clipboard()->clear();
+        label->setSelection(0, 5);
+        QTest::keySequence(label, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), detail);
+        QGuiApplication::clipboard()->clear();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(4, 4), label->mapToGlobal(QPoint(4, 4)));
+        QCoreApplication::sendEvent(label, &menuEvent);
+        auto *menu = label->findChild<QMenu *>(QStringLiteral("logDetailMenu"));
+        QVERIFY(menu);
+        menu->findChild<QAction *>(QStringLiteral("copyWholeText"))->trigger();
+        menu->close();
+        QCOMPARE(QGuiApplication::clipboard()->text(), detail);
+        button(page, "copyLogsButton")->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("[error] 安装依赖\n$ pip install -r requirements.txt\n") + detail);
     }
 
     // Rows that arrive while the page shows join the Tab order where the list is: after

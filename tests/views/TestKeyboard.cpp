@@ -11,16 +11,19 @@
 #include "support/FakeControlProgram.h"
 #include "views/PageTesting.h"
 #include "views/shell/LauncherToolbar.h"
+#include "views/components/RowList.h"
 #include "views/components/Stepper.h"
 #include "views/shell/MainWindow.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QJsonArray>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
@@ -598,6 +601,99 @@ private slots:
             actions.append(action->text());
         QCOMPARE(actions, (QStringList{"刷新此项目", "索引此项目", "搜索此项目", "删除绑定"}));
         menu->close();
+    }
+
+    // ---- The library's rows, rebuilt by their own job ----------------------------------
+
+    // 恢复, and 删除索引 once confirmed, rebuild the records while their job runs. The
+    // focus stays at the row's place all along, not on another row's button or the
+    // sidebar, and is on the row's button again when the job ends; the list keeps the
+    // height its rows need and shows the focused row.
+    void libraryRowKeepsTheFocusAtItsPlace_data()
+    {
+        QTest::addColumn<bool>("restore");
+        QTest::addColumn<bool>("dark");
+        for (bool dark : {false, true}) {
+            const char *look = dark ? ", dark" : ", light";
+            QTest::newRow((QByteArray("恢复") + look).constData()) << true << dark;
+            QTest::newRow((QByteArray("删除索引, confirmed") + look).constData()) << false << dark;
+        }
+    }
+
+    void libraryRowKeepsTheFocusAtItsPlace()
+    {
+        QFETCH(bool, restore);
+        QFETCH(bool, dark);
+        Appearance::use(dark);
+        // More records than the list shows at once; the last one is acted on.
+        const auto records = [](const char *lastStatus) {
+            QJsonArray sources;
+            for (int i = 1; i <= 6; ++i) {
+                QJsonObject source = Replies::documentSource(QStringLiteral("s%1").arg(i),
+                                                             QStringLiteral("docs/%1.md").arg(i),
+                                                             QStringLiteral("/p/docs/%1.md").arg(i));
+                if (i == 6)
+                    source.insert(QStringLiteral("content_status"), QString::fromLatin1(lastStatus));
+                sources.append(source);
+            }
+            return Replies::ok("result", QJsonObject{{"group_id", "g1"}, {"project_id", "p1"}, {"status", ""},
+                                                     {"query", ""}, {"sources", sources},
+                                                     {"count", sources.size()}, {"real_files_deleted", false}});
+        };
+        BusyWindow busy(QStringLiteral("ai"));
+        FakeControlProgram &fake = busy.fake;
+        ViewModelFixture &vm = busy.vm;
+        MainWindow &window = *busy.window;
+        fake.answer("ai library list", records(restore ? "deleted_local" : "indexed"));
+        vm->setAiSelectedGroupID(QStringLiteral("g1"));
+        PageTesting::waitUntilQuiet(fake, 500);
+        auto *list = window.currentScreen()->findChild<RowList *>(QStringLiteral("documentRecords"));
+        QVERIFY(list);
+        QTRY_COMPARE(list->rows().size(), 6);
+        // The job takes a while, and the records come back with the last one changed.
+        QJsonObject slowly = Replies::ok("result", Replies::sourceMutation());
+        slowly.insert(QStringLiteral("sleep"), 0.8);
+        fake.answer(restore ? "ai library restore" : "ai library delete", slowly);
+        fake.answer("ai library list", records(restore ? "pending" : "deleted_local"));
+
+        QWidget *row = list->rows().last();
+        const char *before = restore ? "restoreDocument" : "deleteDocument";
+        const char *after = restore ? "deleteDocument" : "restoreDocument";
+        auto *button = row->findChild<QPushButton *>(QString::fromLatin1(before));
+        QVERIFY(button);
+        QTRY_VERIFY(button->isEnabled());
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        if (!restore) {
+            QMessageBox *alert = nullptr;
+            QTRY_VERIFY((alert = window.findChild<QMessageBox *>(QStringLiteral("deleteSourceAlert"))) && alert->isVisible());
+            QApplication::setActiveWindow(alert);
+            auto *confirm = alert->findChild<QPushButton *>(QStringLiteral("confirmDeleteButton"));
+            confirm->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(confirm, Qt::Key_Space);
+            QApplication::setActiveWindow(&window);
+        }
+        QTRY_VERIFY(!button->isEnabled());
+        QTRY_VERIFY(window.focusWidget() && isInside(window.focusWidget(), row));
+
+        // Rebuilt while the job runs: the focus is in the new row, and on its button again
+        // once the job has ended.
+        QTRY_VERIFY_WITH_TIMEOUT(list->rows().last() != row, 20000);
+        QWidget *newRow = list->rows().last();
+        QTRY_VERIFY(window.focusWidget() && isInside(window.focusWidget(), newRow));
+        auto *again = newRow->findChild<QPushButton *>(QString::fromLatin1(after));
+        QVERIFY(again);
+        QTRY_VERIFY_WITH_TIMEOUT(again->isEnabled(), 20000);
+        // The window's own focus: the one its next activation restores.
+        QCOMPARE(window.focusWidget(), again);
+        settleEvents();
+        QCOMPARE(list->height(), list->maximumHeight());
+        auto *scroll = list->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        const QRect shown(again->mapTo(scroll->viewport(), QPoint(0, 0)), again->size());
+        QVERIFY2(scroll->viewport()->rect().contains(shown),
+                 qPrintable(QString::number(shown.y()) + QStringLiteral(" of ") + QString::number(scroll->viewport()->height())));
+        PageTesting::waitUntilQuiet(fake, 500);
     }
 };
 

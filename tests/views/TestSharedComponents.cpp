@@ -403,7 +403,8 @@ private slots:
         QCOMPARE(walk, QStringList({"a2 left", "a2 right", "b2 left", "b2 right", "c left", "c right", "after"}));
         QCOMPARE(upper->rebuilds(), 2);
 
-        // Focus in a replaced row stays in the list, at the same row, not somewhere else.
+        // Focus in a replaced row stays in the list, at the same row and the same stop of
+        // it, not somewhere else.
         QApplication::setActiveWindow(&host);
         QVERIFY(QTest::qWaitForWindowActive(&host));
         upper->rows().at(1)->findChildren<QPushButton *>().first()->setFocus();
@@ -411,7 +412,7 @@ private slots:
         QCoreApplication::sendPostedEvents();
         auto *focused = qobject_cast<QPushButton *>(QApplication::focusWidget());
         QVERIFY(focused);
-        QCOMPARE(focused->text(), QStringLiteral("b3 left"));
+        QCOMPARE(focused->text(), QStringLiteral("b3 right"));
     }
 
     // A message line shows the beginning of a long text with its length; copying a

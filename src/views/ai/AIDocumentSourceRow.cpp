@@ -6,6 +6,7 @@
 #include "views/components/Buttons.h"
 #include "views/components/ClippedLabel.h"
 #include "views/components/DisplayFormat.h"
+#include "views/components/FocusKeeper.h"
 #include "views/components/Labels.h"
 #include "views/shell/PageContext.h"
 #include "views/shell/Workspace.h"
@@ -121,5 +122,7 @@ AIDocumentSourceRow::AIDocumentSourceRow(const PageContext &context, const AIDoc
         });
     }
     row->addWidget(last);
+    // Its job disables it; the focus waits in the row rather than on another row's button.
+    FocusKeeper::keepOnPage(last);
     Bindings::watch(last, vm, {&LauncherViewModel::isAIWorkingChanged}, [vm, last] { last->setEnabled(!vm->isAIWorking()); });
 }

@@ -93,6 +93,8 @@ RowList::RowList(const Look &look, QWidget *parent)
         m_scroll->setWidget(content);
         outer->addWidget(m_scroll);
         if (look.frame == Frame::panel)
+            content->installEventFilter(this);
+        if (look.frame == Frame::panel)
             setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }
     m_container = makeContainer({});
@@ -122,20 +124,36 @@ void RowList::setRows(const QList<QWidget *> &rows)
     // Built while it has no parent: nothing on screen is laid out for each row.
     QWidget *fresh = makeContainer(rows);
     QWidget *old = m_container;
-    QWidget *focused = QApplication::focusWidget();
+    // The window's own focus: also the one a dialog that has the keyboard gives back.
+    QWidget *focused = window()->focusWidget();
     const bool hadFocus = focused && old->isAncestorOf(focused);
     qsizetype focusedRow = 0;
     while (hadFocus && focusedRow < m_rows.size() && !m_rows[focusedRow]->isAncestorOf(focused)
            && m_rows[focusedRow] != focused)
         ++focusedRow;
+    qsizetype focusedStop = 0;
+    if (hadFocus && focusedRow < m_rows.size()) {
+        QList<QWidget *> stops;
+        collectTabStops(m_rows[focusedRow], stops);
+        // A widget that is no stop (a busy button's placeholder) stands for the stop at
+        // its place.
+        QWidget *row = m_rows[focusedRow];
+        const QPoint place = focused->mapTo(row, QPoint(0, 0));
+        focusedStop = stops.indexOf(focused);
+        for (qsizetype i = 0; focusedStop < 0 && i < stops.size(); ++i) {
+            if (QRect(stops[i]->mapTo(row, QPoint(0, 0)), stops[i]->size()).contains(place))
+                focusedStop = i;
+        }
+        focusedStop = std::max<qsizetype>(0, focusedStop);
+    }
+    m_focusTarget.clear();
+    m_focusStandIn.clear();
 
     // One step: the old container leaves the page at once (and the focus chain), the new
-    // one takes its place; the old rows are deleted later. Until the new rows show, the
-    // list keeps its old picture rather than a frame without rows.
-    if (isVisible()) {
-        setUpdatesEnabled(false);
-        fresh->installEventFilter(this);
-    }
+    // one takes its place; the old rows are deleted later.
+    const bool scrolls = m_scroll != nullptr;
+    if (!scrolls)
+        holdPicture();
     m_holder->removeWidget(old);
     old->hide();
     old->setParent(nullptr);
@@ -144,22 +162,88 @@ void RowList::setRows(const QList<QWidget *> &rows)
     // At the old rows' width from the start, so that its first layout pass is at the width
     // that the page then gives it.
     fresh->setGeometry(old->geometry());
-    // Shown by the layout's queued call, within the page's next layout pass: showing it
-    // here would lay the page out once more, at once, for nothing.
     m_holder->addWidget(fresh);
+    // In a column of the page it is shown by the layout's queued call, within the page's
+    // next layout pass: showing it here would lay the page out once more, at once, for
+    // nothing. A list that scrolls is laid out on its own: shown now, its content never
+    // goes without rows, so the scroll position stays and the list's height follows.
+    if (scrolls)
+        fresh->show();
     m_container = fresh;
     m_rows = rows;
     ++m_rebuilds;
     orderTabs(rows);
-    if (hadFocus) {
-        // Focus stays at the same place of the list rather than falling out of the page.
-        QList<QWidget *> stops;
-        if (!rows.isEmpty())
-            collectTabStops(rows[std::clamp<qsizetype>(focusedRow, 0, rows.size() - 1)], stops);
-        if (!stops.isEmpty())
-            stops.first()->setFocus(Qt::OtherFocusReason);
-    }
+    // Focus stays at the same place of the list rather than falling out of the page.
+    if (hadFocus && !rows.isEmpty())
+        focusRowStop(rows[std::clamp<qsizetype>(focusedRow, 0, rows.size() - 1)], focusedStop);
     updateGeometry();
+}
+
+// Until the new rows show, the list keeps its old picture rather than a frame without
+// rows. Released on the next turn of the event loop, by which the layout's queued call has
+// shown them: a list that is hidden meanwhile, or rebuilt again, never keeps updates off.
+void RowList::holdPicture()
+{
+    if (!isVisible()) {
+        releasePicture();
+        return;
+    }
+    if (m_pictureHeld)
+        return;
+    m_pictureHeld = true;
+    setUpdatesEnabled(false);
+    QMetaObject::invokeMethod(this, &RowList::releasePicture, Qt::QueuedConnection);
+}
+
+void RowList::releasePicture()
+{
+    if (!m_pictureHeld)
+        return;
+    m_pictureHeld = false;
+    // Rebuilt again after the call was queued: the last rows' show may still be waiting.
+    if (isVisible() && m_container->isHidden())
+        m_container->show();
+    setUpdatesEnabled(true);
+}
+
+// The stop at that place of the row; one that is disabled now (its row's job runs) has its
+// nearest enabled neighbour in the row hold the focus until it is enabled again.
+void RowList::focusRowStop(QWidget *row, qsizetype position)
+{
+    QList<QWidget *> stops;
+    collectTabStops(row, stops);
+    if (stops.isEmpty())
+        return;
+    QWidget *target = stops[std::clamp<qsizetype>(position, 0, stops.size() - 1)];
+    QWidget *focus = target;
+    if (!target->isEnabled()) {
+        const qsizetype at = stops.indexOf(target);
+        focus = nullptr;
+        for (qsizetype distance = 1; !focus && distance < stops.size(); ++distance) {
+            for (qsizetype i : {at - distance, at + distance}) {
+                if (i >= 0 && i < stops.size() && stops[i]->isEnabled()) {
+                    focus = stops[i];
+                    break;
+                }
+            }
+        }
+        if (!focus)
+            return;
+        m_focusTarget = target;
+        m_focusStandIn = focus;
+        target->installEventFilter(this);
+    }
+    focus->setFocus(Qt::OtherFocusReason);
+    if (m_scroll)
+        QMetaObject::invokeMethod(this, &RowList::scrollFocusIntoView, Qt::QueuedConnection);
+}
+
+// Focus given by a program does not scroll the area as Tab does.
+void RowList::scrollFocusIntoView()
+{
+    QWidget *focused = window()->focusWidget();
+    if (focused && m_container->isAncestorOf(focused))
+        m_scroll->ensureWidgetVisible(focused, 0, 0);
 }
 
 void RowList::orderTabs(const QList<QWidget *> &rows)
@@ -186,9 +270,16 @@ void RowList::orderTabs(const QList<QWidget *> &rows)
 
 bool RowList::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_container && event->type() == QEvent::Show) {
-        m_container->removeEventFilter(this);
-        setUpdatesEnabled(true);
+    if (watched == m_focusTarget && event->type() == QEvent::EnabledChange && m_focusTarget->isEnabled()) {
+        QWidget *target = m_focusTarget;
+        target->removeEventFilter(this);
+        if (m_focusStandIn && target->window()->focusWidget() == m_focusStandIn)
+            target->setFocus(Qt::OtherFocusReason);
+        m_focusTarget.clear();
+        m_focusStandIn.clear();
+    } else if (m_scroll && watched == m_scroll->widget() && event->type() == QEvent::LayoutRequest) {
+        // Rows that change their height change the list's.
+        updateGeometry();
     }
     return QFrame::eventFilter(watched, event);
 }

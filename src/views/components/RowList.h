@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QList>
 #include <QMargins>
+#include <QPointer>
 
 #include <any>
 
@@ -15,7 +16,8 @@ class QVBoxLayout;
 // control returns to the event loop (a row may replace the list from its own handler).
 // So a rebuild lays the page out once, whatever the number of rows. After the swap the
 // Tab order runs through the new rows in their visual order, between the widgets before
-// and after the list.
+// and after the list. A list that scrolls within its own height keeps its scroll position
+// (clamped to the new rows) and the height its rows need.
 class RowList final : public QFrame
 {
     Q_OBJECT
@@ -74,12 +76,21 @@ protected:
 private:
     QWidget *makeContainer(const QList<QWidget *> &rows) const;
     void orderTabs(const QList<QWidget *> &rows);
+    void holdPicture();
+    void releasePicture();
+    void focusRowStop(QWidget *row, qsizetype position);
+    void scrollFocusIntoView();
 
     Look m_look;
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_holder;
     QWidget *m_container = nullptr;
     QList<QWidget *> m_rows;
+    bool m_pictureHeld = false;
+    // A stop that was disabled when the focus came back to its row; the focus waits on
+    // its neighbour until it is enabled.
+    QPointer<QWidget> m_focusTarget;
+    QPointer<QWidget> m_focusStandIn;
     std::any m_shownItems;
     int m_rebuilds = 0;
 };

@@ -3,6 +3,7 @@
 #include "stores/LauncherViewModel.h"
 #include "views/components/Bindings.h"
 #include "views/components/Buttons.h"
+#include "views/components/ClippedLabel.h"
 #include "views/components/DesignSystem.h"
 #include "views/components/Labels.h"
 #include "views/components/PageLayout.h"
@@ -58,15 +59,18 @@ public:
         QLabel *title = Labels::headline(item.title, this);
         title->setObjectName(QStringLiteral("checkTitle"));
         text->addWidget(title);
-        QLabel *message = Labels::selectable(item.message, this);
+        // A record's text of any size: only its beginning is laid out.
+        auto *message = new ClippedLabel(0, this);
+        message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        message->setFullText(item.message);
         message->setObjectName(QStringLiteral("checkMessage"));
-        message->setWordWrap(true);
         setForeground(message, Tone::secondary);
         text->addWidget(message);
         if (!item.repairHint.isEmpty()) {
-            QLabel *hint = Labels::selectable(item.repairHint, this);
+            auto *hint = new ClippedLabel(0, this);
+            hint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            hint->setFullText(item.repairHint);
             hint->setObjectName(QStringLiteral("checkRepairHint"));
-            hint->setWordWrap(true);
             hint->setFont(captionFont());
             setForeground(hint, Tone::orange);
             text->addWidget(hint);

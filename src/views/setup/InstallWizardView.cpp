@@ -5,12 +5,14 @@
 #include "support/LabelTable.h"
 #include "views/components/Bindings.h"
 #include "views/components/BusyIndicator.h"
+#include "views/components/ClippedLabel.h"
 #include "views/components/Buttons.h"
 #include "views/components/DesignSystem.h"
 #include "views/components/FocusKeeper.h"
 #include "views/components/FocusRing.h"
 #include "views/components/Labels.h"
 #include "views/components/LauncherCard.h"
+#include "views/components/LazyRowStack.h"
 #include "views/components/PageLayout.h"
 #include "views/components/RowList.h"
 #include "views/components/StatusBadge.h"
@@ -19,6 +21,11 @@
 #include "views/shell/Workspace.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,10 +33,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QResizeEvent>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace DesignSystem;
 
@@ -67,11 +74,12 @@ QVBoxLayout *vbox(int spacing)
     return layout;
 }
 
-// A selectable, wrapping text from a record.
+// A selectable, wrapping text from a record; one of any size lays out only its beginning.
 QLabel *recordText(const QString &text, QWidget *parent)
 {
-    QLabel *label = Labels::selectable(text, parent);
-    label->setWordWrap(true);
+    auto *label = new ClippedLabel(0, parent);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setFullText(text);
     return label;
 }
 
@@ -141,6 +149,84 @@ public:
     }
 };
 
+// How much of a log entry's detail a row lays out: its last lines, where a failed
+// command's error stands.
+constexpr qsizetype detailShownLines = 200;
+constexpr qsizetype detailShownCharacters = 16000;
+
+// A detail's end as shown, with what is left out above it; the whole text when it fits.
+QString shownDetail(const QString &detail)
+{
+    qsizetype start = 0;
+    qsizetype feed = detail.size();
+    qsizetype lines = 0;
+    while (lines < detailShownLines && feed > 0) {
+        feed = detail.lastIndexOf(u'\n', feed - 1);
+        if (feed < 0)
+            break;
+        ++lines;
+    }
+    if (lines == detailShownLines)
+        start = feed + 1;
+    start = std::max(start, detail.size() - detailShownCharacters);
+    if (start <= 0)
+        return detail;
+    if (detail.at(start).isLowSurrogate())
+        ++start;
+    // A line cut in its middle counts as left out.
+    const qsizetype hidden = detail.left(start).count(u'\n') + (detail.at(start - 1) == u'\n' ? 0 : 1);
+    return QStringLiteral("…（前 ") + QString::number(hidden) + QStringLiteral(" 行未显示，复制可得全文）\n")
+           + detail.mid(start);
+}
+
+// A log entry's detail: its end when it is long; copying any of it copies the whole.
+class LogDetailLabel final : public QLabel
+{
+public:
+    LogDetailLabel(const QString &detail, QWidget *parent)
+        : QLabel(parent)
+        , m_detail(detail)
+    {
+        setTextFormat(Qt::PlainText);
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+        setWordWrap(true);
+        const QString shown = shownDetail(detail);
+        m_cut = shown != detail;
+        setText(shown);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->matches(QKeySequence::Copy) && hasSelectedText() && m_cut) {
+            QGuiApplication::clipboard()->setText(m_detail);
+            event->accept();
+            return;
+        }
+        QLabel::keyPressEvent(event);
+    }
+
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        if (!m_cut) {
+            QLabel::contextMenuEvent(event);
+            return;
+        }
+        auto *menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->setObjectName(QStringLiteral("logDetailMenu"));
+        QAction *copy = menu->addAction(QStringLiteral("复制全文"));
+        copy->setObjectName(QStringLiteral("copyWholeText"));
+        const QString detail = m_detail;
+        connect(copy, &QAction::triggered, this, [detail] { QGuiApplication::clipboard()->setText(detail); });
+        menu->popup(event->globalPos());
+    }
+
+private:
+    QString m_detail;
+    bool m_cut = false;
+};
+
 // One entry of the set-up log: level and message, then the command and its output.
 class BootstrapLogRow final : public QWidget
 {
@@ -156,10 +242,10 @@ public:
                                       entry.level == u"error" ? QStringLiteral("failed") : QStringLiteral("done"), this);
         badge->setObjectName(QStringLiteral("logLevel"));
         heading->addWidget(badge);
-        QLabel *message = Labels::plain(entry.message, this);
+        auto *message = new ClippedLabel(0, this);
         message->setObjectName(QStringLiteral("logMessage"));
-        message->setWordWrap(true);
         message->setFont(calloutFont(QFont::DemiBold));
+        message->setFullText(entry.message);
         heading->addWidget(message, 1);
         layout->addLayout(heading);
         if (!entry.command.isEmpty()) {
@@ -169,7 +255,7 @@ public:
             layout->addWidget(command);
         }
         if (!entry.detail.isEmpty()) {
-            QLabel *detail = recordText(entry.detail, this);
+            auto *detail = new LogDetailLabel(entry.detail, this);
             detail->setObjectName(QStringLiteral("logDetail"));
             detail->setFont(monospacedCaptionFont());
             setForeground(detail, Tone::secondary);
@@ -215,8 +301,8 @@ constexpr int logMaximumHeight = 260;
 
 } // namespace
 
-// The log's scroll area: as tall as its entries, between 160 and 260 points, on a quiet
-// rounded background.
+// The log's area: as tall as its entries, between 160 and 260 points, on a quiet rounded
+// background. Its entries are made as they come into view.
 class InstallWizardView::LogArea final : public QWidget
 {
 public:
@@ -226,54 +312,23 @@ public:
         setObjectName(QStringLiteral("logArea"));
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        m_scroll = new QScrollArea(this);
-        m_scroll->setObjectName(QStringLiteral("logScroll"));
-        m_scroll->setWidgetResizable(true);
-        m_scroll->setFrameShape(QFrame::NoFrame);
-        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_scroll->viewport()->setAutoFillBackground(false);
-        FocusRing::setReadable(m_scroll);
-        m_content = new RowList({.spacing = 8, .margins = QMargins(10, 10, 10, 10)}, m_scroll);
-        m_content->setObjectName(QStringLiteral("logList"));
-        m_content->setAutoFillBackground(false);
-        m_scroll->setWidget(m_content);
-        m_content->installEventFilter(this);
-        layout->addWidget(m_scroll);
+        m_entries = new LazyRowStack(8, QMargins(10, 10, 10, 10), this);
+        m_entries->setObjectName(QStringLiteral("logList"));
+        FocusRing::setReadable(m_entries);
+        connect(m_entries, &LazyRowStack::contentHeightChanged, this, &LogArea::fit);
+        layout->addWidget(m_entries);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         fit();
     }
 
-    RowList *content() const { return m_content; }
-
-    // As tall as the entries need at the current width, within the bounds; the page
-    // around it then never squeezes it.
-    void fit()
+    void showEntries(const QList<BootstrapLogEntry> &entries)
     {
-        const int width = m_scroll->viewport()->width() > 0 ? m_scroll->viewport()->width() : 600;
-        QLayout *list = m_content->layout();
-        const int wanted = list->hasHeightForWidth() ? list->totalHeightForWidth(width) : list->totalSizeHint().height();
-        const int height = qBound(logMinimumHeight, wanted, logMaximumHeight);
-        if (minimumHeight() != height || maximumHeight() != height)
-            setFixedHeight(height);
+        m_entries->setRows(entries.size(), [entries](qsizetype index) -> QWidget * {
+            return new BootstrapLogRow(entries.at(index), nullptr);
+        });
     }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // The entries arrived or changed their height.
-        if (watched == m_content && event->type() == QEvent::LayoutRequest)
-            fit();
-        return QWidget::eventFilter(watched, event);
-    }
-
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        // Wrapped entries grow taller as the page gets narrower.
-        if (event->size().width() != event->oldSize().width())
-            fit();
-    }
-
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -284,8 +339,16 @@ protected:
     }
 
 private:
-    QScrollArea *m_scroll;
-    RowList *m_content;
+    // As tall as the entries need, within the bounds; the page around it then never
+    // squeezes it.
+    void fit()
+    {
+        const int height = qBound(logMinimumHeight, m_entries->contentHeight(), logMaximumHeight);
+        if (minimumHeight() != height || maximumHeight() != height)
+            setFixedHeight(height);
+    }
+
+    LazyRowStack *m_entries;
 };
 
 InstallWizardView::InstallWizardView(const PageContext &context, bool isOnboarding, QWidget *parent)
@@ -497,9 +560,7 @@ LauncherCard *InstallWizardView::buildLogs()
     header->addWidget(m_copyLogs);
     m_logCard->contentLayout()->addLayout(header);
     m_logArea = new LogArea(m_logCard);
-    auto *area = m_logArea;
-    m_logList = area->content();
-    m_logCard->addWidget(area);
+    m_logCard->addWidget(m_logArea);
     return m_logCard;
 }
 
@@ -622,13 +683,7 @@ void InstallWizardView::updateResult()
         m_shownLogs = result.logs;
         m_logCount->setText(QString::number(result.logs.size()) + QStringLiteral(" 条日志"));
         m_copyLogs->setEnabled(!result.logs.isEmpty());
-        QList<QWidget *> rows;
-        rows.reserve(result.logs.size());
-        for (const BootstrapLogEntry &entry : result.logs)
-            rows.append(new BootstrapLogRow(entry, nullptr));
-        m_logList->setRows(rows);
-        // Fitted again once the rows show, from the list's layout request.
-        m_logArea->fit();
+        m_logArea->showEntries(result.logs);
     }
 
     if (!m_listsShown || result.copyableCommands != m_shownCommands) {

@@ -76,7 +76,6 @@ private:
     RowList *m_stepsList = nullptr;
     QLabel *m_logCount = nullptr;
     QPushButton *m_copyLogs = nullptr;
-    RowList *m_logList = nullptr;
     LogArea *m_logArea = nullptr;
     RowList *m_commandList = nullptr;
 

@@ -6,6 +6,7 @@
 #include "models/EnvironmentModels.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QScrollArea>
 #include <QWidget>
 
@@ -41,22 +42,34 @@ inline EnvironmentBootstrapResult failedSetUp(const QString &projectRoot)
 }
 
 // Makes the window as tall as the shown page's content, so that one picture holds the
-// whole page.
+// whole page. Rows that have just arrived show with the page's next layout pass, and a
+// scroll bar that goes away rewraps the page at its new width: it measures only once the
+// page is laid out, and again after each resize.
 inline void showWholePage(QWidget &window)
 {
-    QApplication::processEvents();
-    for (QScrollArea *scroll : window.findChildren<QScrollArea *>(QStringLiteral("pageScroll"))) {
-        if (!scroll->isVisible() || !scroll->widget())
-            continue;
-        QWidget *content = scroll->widget();
-        const int width = scroll->viewport()->width();
+    for (int round = 0; round < 4; ++round) {
+        for (int turn = 0; turn < 4; ++turn) {
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+        }
+        QScrollArea *shown = nullptr;
+        for (QScrollArea *scroll : window.findChildren<QScrollArea *>(QStringLiteral("pageScroll"))) {
+            if (scroll->isVisible() && scroll->widget()) {
+                shown = scroll;
+                break;
+            }
+        }
+        if (!shown)
+            return;
+        QWidget *content = shown->widget();
+        const int width = shown->viewport()->width();
         const int wanted = qMax(content->sizeHint().height(),
                                 content->hasHeightForWidth() ? content->heightForWidth(width) : 0);
         // A few points to spare, so that no scroll bar is left for rounding.
-        const int extra = wanted - scroll->viewport()->height() + 4;
-        if (extra > 0)
-            window.resize(window.width(), window.height() + extra);
-        return;
+        const int extra = wanted - shown->viewport()->height() + 4;
+        if (extra <= 0)
+            return;
+        window.resize(window.width(), window.height() + extra);
     }
 }
 
