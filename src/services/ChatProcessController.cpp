@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int killDelayMs = 3000;
-constexpr int endGraceMs = 1000;
+constexpr int endGraceMs = 2000;
 
 // At most this much of each stream is handled per turn of the event loop, so a flood of
 // output never holds the loop for long; what is left waits for the next turn.

@@ -3,13 +3,16 @@
 #include "support/UserFacingError.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -75,88 +78,12 @@ Pipe makePipe()
     return {FileDescriptor(ends[0]), FileDescriptor(ends[1])};
 }
 
-// The relay runs before anything else of the program has started: only plain system calls.
-
-bool writeAll(int descriptor, const char *data, ssize_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(descriptor, data, size_t(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
 // The relay's ends, at fixed places after the standard streams: the child's output and
-// error, the same two passed on, the log file.
-constexpr std::array<int, 5> relayEnds{3, 4, 5, 6, 7};
-constexpr char relayVariable[] = "VANTOREL_OUTPUT_RELAY";
-constexpr char relayMark[] = "VANTOREL_OUTPUT_RELAY=3 4 5 6 7";
-
-[[noreturn]] void relay()
-{
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGPIPE, &ignore, nullptr); // a closed onward end is an error to handle, not death
-    ::sigaction(SIGHUP, &ignore, nullptr);
-    std::array<int, 2> sources{relayEnds[0], relayEnds[1]};
-    std::array<int, 2> onward{relayEnds[2], relayEnds[3]};
-    const int log = relayEnds[4];
-    static char buffer[64 * 1024];
-    while (sources[0] >= 0 || sources[1] >= 0) {
-        std::array<pollfd, 2> watched{};
-        nfds_t count = 0;
-        for (int source : sources)
-            if (source >= 0)
-                watched[count++] = {source, POLLIN, 0};
-        if (::poll(watched.data(), count, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        for (nfds_t i = 0; i < count; ++i) {
-            if (watched[i].revents == 0)
-                continue;
-            const size_t stream = watched[i].fd == sources[0] ? 0 : 1;
-            const ssize_t size = ::read(sources[stream], buffer, sizeof buffer);
-            if (size < 0 && errno == EINTR)
-                continue;
-            if (size <= 0) {
-                ::close(std::exchange(sources[stream], -1));
-                if (onward[stream] >= 0)
-                    ::close(std::exchange(onward[stream], -1));
-                continue;
-            }
-            writeAll(log, buffer, size); // a failed write only leaves a gap in the file
-            // Once the workbench has gone, its end is closed: the rest goes to the file only.
-            if (onward[stream] >= 0 && !writeAll(onward[stream], buffer, size))
-                ::close(std::exchange(onward[stream], -1));
-        }
-    }
-    ::_exit(0);
-}
-
-// The relay is this same program started again with relayMark in its environment. It
-// relays before anything else of the program runs, from a process of its own that no one
-// waits for, out of the terminal's reach.
-[[maybe_unused]] const bool startedAsRelay = [] {
-    const char *mark = std::getenv(relayVariable);
-    if (!mark || std::strcmp(mark, relayMark + sizeof relayVariable) != 0)
-        return false;
-    const pid_t relayProcess = ::fork();
-    if (relayProcess > 0)
-        ::_exit(0);
-    if (relayProcess == 0)
-        ::setsid();
-    if (::chdir("/") != 0) {
-        // the folder it was started in stays in use; nothing depends on that
-    }
-    relay(); // when the fork failed, from the first process, which the workbench then waits for
-}();
+// error, the same two passed on, the log file, and one it closes once it relays.
+constexpr std::array<int, 6> relayEnds{3, 4, 5, 6, 7, 8};
+// How long the workbench waits for a relay to start.
+constexpr int relayStartTimeoutMs = 30000;
+constexpr char relayName[] = "vantorel-output-relay";
 
 // The open descriptors that a started program would keep.
 QList<int> inheritedDescriptors()
@@ -174,13 +101,35 @@ QList<int> inheritedDescriptors()
     return inherited;
 }
 
-QString ownExecutable()
+// The relay closes its end of the pipe once it relays.
+void waitUntilRelaying(int readyPipe)
 {
-#ifdef Q_OS_MACOS
-    return QCoreApplication::applicationFilePath();
-#else
-    return QStringLiteral("/proc/self/exe"); // the running file, even where it has been replaced
-#endif
+    QDeadlineTimer deadline(relayStartTimeoutMs);
+    for (;;) {
+        pollfd watched{readyPipe, POLLIN, 0};
+        const int polled = ::poll(&watched, 1, int(std::max<qint64>(deadline.remainingTime(), 0)));
+        if (polled < 0 && errno == EINTR)
+            continue;
+        char byte;
+        if (polled > 0 && ::read(readyPipe, &byte, 1) == 0)
+            return;
+        if (polled <= 0 || deadline.hasExpired())
+            throw PlatformError(QStringLiteral("日志中转进程没有启动"));
+    }
+}
+
+// Beside the program (in the build folder and the macOS bundle), among the installed
+// helper programs, or where the build made it (tests and benchmarks).
+QString relayProgram()
+{
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString name = QString::fromLatin1(relayName);
+    const QStringList candidates{folder + u'/' + name, folder + QStringLiteral("/../libexec/vantorel/") + name,
+                                 QStringLiteral(VANTOREL_BUILT_RELAY)};
+    for (const QString &candidate : candidates)
+        if (QFileInfo(candidate).isExecutable())
+            return candidate;
+    throw PlatformError(QStringLiteral("找不到日志中转程序 ") + name);
 }
 
 } // namespace
@@ -192,10 +141,12 @@ OutputRelay::Ends OutputRelay::launch(int logFile)
     Pipe outputOnward = makePipe();
     Pipe errorOnward = makePipe();
 
+    Pipe ready = makePipe();
+
     // Copies above the relay's places, so that moving one end never overwrites another.
-    std::array<FileDescriptor, 5> ends;
-    const std::array<int, 5> sources{output.read.get(), error.read.get(), outputOnward.write.get(),
-                                     errorOnward.write.get(), logFile};
+    std::array<FileDescriptor, relayEnds.size()> ends;
+    const std::array<int, relayEnds.size()> sources{output.read.get(),      error.read.get(), outputOnward.write.get(),
+                                                    errorOnward.write.get(), logFile,          ready.write.get()};
     for (size_t i = 0; i < ends.size(); ++i) {
         ends[i].reset(::fcntl(sources[i], F_DUPFD_CLOEXEC, relayEnds.back() + 1));
         if (!ends[i].isOpen())
@@ -221,22 +172,14 @@ OutputRelay::Ends OutputRelay::launch(int logFile)
     sigemptyset(&signalSet);
     posix_spawnattr_setsigmask(&actions.attributes, &signalSet);
 
-    std::vector<char *> environment;
-    for (char **entry = environ; *entry; ++entry)
-        if (std::strncmp(*entry, relayVariable, sizeof relayVariable - 1) != 0)
-            environment.push_back(*entry);
-    QByteArray mark(relayMark);
-    environment.push_back(mark.data());
-    environment.push_back(nullptr);
-    QByteArray name("vantorel-output-relay"); // what process lists show
+    QByteArray name(relayName);
     char *const arguments[] = {name.data(), nullptr};
-
     // Spawned, not forked: a copy of the workbench's memory would cost it a fault at every
     // page it writes afterwards.
     pid_t first = 0;
-    const QByteArray program = QFile::encodeName(ownExecutable());
-    if (const int failure = ::posix_spawn(&first, program.constData(), &actions.actions, &actions.attributes,
-                                          arguments, environment.data()))
+    const QByteArray program = QFile::encodeName(relayProgram());
+    if (const int failure =
+            ::posix_spawn(&first, program.constData(), &actions.actions, &actions.attributes, arguments, environ))
         failWith("posix_spawn", failure);
     // The first process ends as soon as the relay has left it, once the program is loaded;
     // it is reaped aside, and the workbench may end meanwhile without waiting for it.
@@ -248,6 +191,13 @@ OutputRelay::Ends OutputRelay::launch(int logFile)
     } catch (const std::system_error &) {
         // no thread to be had: it stays a zombie until the workbench ends
     }
+    // The child starts only once the relay reads its streams: what it writes from its first
+    // line on is relayed as it comes, in the order it comes, and no end waits for a relay
+    // that is still being loaded.
+    for (FileDescriptor &end : ends)
+        end.reset();
+    ready.write.reset();
+    waitUntilRelaying(ready.read.get());
 
     return {std::move(output.write), std::move(error.write), std::move(outputOnward.read),
             std::move(errorOnward.read)};

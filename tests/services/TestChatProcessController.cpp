@@ -743,7 +743,7 @@ private slots:
     {
         Project project;
         ChatProcessController controller;
-        QVERIFY(startClient(controller, project, {out("first\n"), QJsonObject{{"leave_behind", "late\n"}, {"after", 2}},
+        QVERIFY(startClient(controller, project, {out("first\n"), QJsonObject{{"leave_behind", "late\n"}, {"after", 5}},
                                                   exitWith(4)}));
         QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), runTimeoutMs);
         QCOMPARE(controller.state(), ChatProcessState::failed);
