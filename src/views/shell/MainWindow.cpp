@@ -237,11 +237,13 @@ void MainWindow::updateScreen()
         retire(m_onboarding);
         m_screens->setCurrentWidget(m_split);
         m_toolbar->show();
+        // The row first: a list that gets the focus without a current row makes its
+        // first row current, and the page would follow it.
+        highlight(selection());
         // The sidebar has the focus first, though the toolbar comes first in the chain:
         // the arrow keys choose a page at once.
         if (!m_split->isAncestorOf(focusWidget()))
             m_sidebar->setFocus(Qt::OtherFocusReason);
-        highlight(selection());
         showPage(selection());
     }
     updateTitle();
