@@ -6,6 +6,7 @@
 #include "ShellMenu.h"
 #include "stores/LauncherViewModel.h"
 #include "views/components/DesignSystem.h"
+#include "views/components/FocusKeeper.h"
 #include "views/components/FocusRing.h"
 #include "views/components/IconProvider.h"
 
@@ -161,6 +162,14 @@ void MainWindow::showEvent(QShowEvent *event)
         return;
     m_initialLoadStarted = true;
     m_viewModel.loadInitialState();
+}
+
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    // A busy button that had the focus passes it on from here; its place takes it at once.
+    if (FocusKeeper::holdInPlace(focusWidget()))
+        return true;
+    return QMainWindow::focusNextPrevChild(next);
 }
 
 void MainWindow::buildSplitView()
