@@ -1,10 +1,14 @@
 // The window by keyboard alone: Tab reaches every enabled control once, in the order they
 // stand, and each shows its focus at 3:1 against what is around it; Shift+Tab goes back
-// the same way; a button that disables itself keeps the focus on its page and gets it
-// back; a binding row opens its menu by the Menu key and by Shift+F10.
+// the same way; a button that disables itself (the toolbar's start and stop too) keeps the
+// focus in its place, where Tab goes on and a screen reader finds the button, and gets it
+// back; a binding row opens its menu by the Menu key and by Shift+F10; at the minimum
+// size the page scrolls to the focus however it came; a screen reader finds what each
+// stop is and no focus ring.
 
 #include "Appearance.h"
 #include "Contrast.h"
+#include "FakeClientRun.h"
 #include "RecordingWorkspace.h"
 #include "WindowStates.h"
 #include "stores/ViewModelTesting.h"
@@ -16,6 +20,7 @@
 #include "views/shell/MainWindow.h"
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QJsonArray>
@@ -24,10 +29,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -284,6 +291,7 @@ QList<BusyButton> busyButtons()
     return {
         {"hub", "discoverHubsButton", {}},
         {"overview", "overviewStart", {}},
+        {"overview", "toolbarStartButton", {}},
         {"syncthing", "testSyncthingButton", {}},
         {"sync", "scanIndexButton", {}},
         {"sync", "fileSearchButton", {}},
@@ -321,6 +329,29 @@ struct BusyWindow
     RecordingWorkspace workspace;
     std::optional<MainWindow> window;
 };
+
+// The control Tab (or Shift+Tab) reaches from a control: the next one in the chain that
+// takes Tab, shown and enabled.
+QWidget *neighbourInChain(QWidget *from, bool forward)
+{
+    for (QWidget *w = forward ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
+         w = forward ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisible() && w->isEnabled())
+            return w;
+    }
+    return nullptr;
+}
+
+// Whether a screen reader walking the tree from the widget's parent finds it.
+bool inAccessibleTree(QWidget *widget)
+{
+    QAccessibleInterface *parent = widget->parentWidget() ? QAccessible::queryAccessibleInterface(widget->parentWidget()) : nullptr;
+    for (int i = 0; parent && i < parent->childCount(); ++i) {
+        if (QAccessibleInterface *child = parent->child(i); child && child->object() == widget)
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -477,14 +508,21 @@ private slots:
     void busyButtonKeepsTheFocus_data()
     {
         QTest::addColumn<int>("entry");
+        QTest::addColumn<bool>("dark");
+        // Each button in one appearance, by turns: what the focus does is the same in both.
         const QList<BusyButton> buttons = busyButtons();
-        for (int i = 0; i < buttons.size(); ++i)
-            QTest::newRow((QByteArray(buttons[i].screen) + ' ' + buttons[i].name).constData()) << i;
+        for (int i = 0; i < buttons.size(); ++i) {
+            const bool dark = i % 2 == 1;
+            QTest::newRow((QByteArray(buttons[i].screen) + ' ' + buttons[i].name + (dark ? ", dark" : ", light")).constData())
+                << i << dark;
+        }
     }
 
     void busyButtonKeepsTheFocus()
     {
         QFETCH(int, entry);
+        QFETCH(bool, dark);
+        Appearance::use(dark);
         const BusyButton button = busyButtons().at(entry);
         BusyWindow busy(QString::fromLatin1(button.screen));
         FakeControlProgram &fake = busy.fake;
@@ -501,17 +539,43 @@ private slots:
         settleEvents();
 
         QWidget *page = window.currentScreen();
-        auto *pushButton = page->findChild<QPushButton *>(QString::fromLatin1(button.name));
+        auto *pushButton = window.findChild<QAbstractButton *>(QString::fromLatin1(button.name));
         QVERIFY(pushButton);
+        const bool onPage = isInside(pushButton, page);
         QTRY_VERIFY(pushButton->isEnabled());
         pushButton->setFocus(Qt::TabFocusReason);
         QCOMPARE(QApplication::focusWidget(), pushButton);
+        QSignalSpy focusMoves(qApp, &QApplication::focusChanged);
         QTest::keyClick(pushButton, Qt::Key_Space);
 
         QTRY_VERIFY2(!pushButton->isEnabled(), qPrintable(vm->statusMessage() + u'|' + vm->aiQuestion()));
         QWidget *focus = QApplication::focusWidget();
         QVERIFY(focus);
-        QVERIFY2(isInside(focus, page), qPrintable(describe(focus)));
+        QVERIFY2(!onPage || isInside(focus, page), qPrintable(describe(focus)));
+        QVERIFY2(isInside(focus, pushButton->parentWidget()), qPrintable(describe(focus)));
+        // Straight to the button's place, with no stop on the way for a screen reader to
+        // announce; there it reads as the busy button, focused.
+        QCOMPARE(focusMoves.size(), 1);
+        QCOMPARE(focusMoves.first().at(1).value<QWidget *>(), focus);
+        QAccessibleInterface *place = QAccessible::queryAccessibleInterface(focus);
+        QAccessibleInterface *busyButton = QAccessible::queryAccessibleInterface(pushButton);
+        QCOMPARE(place->role(), busyButton->role());
+        QCOMPARE(place->text(QAccessible::Name), busyButton->text(QAccessible::Name));
+        QCOMPARE(place->rect(), busyButton->rect());
+        QVERIFY(place->state().focused);
+        QVERIFY(place->state().disabled);
+
+        // Tab goes on to the control after the button, Shift+Tab to the one before it.
+        QWidget *after = neighbourInChain(pushButton, true);
+        QWidget *before = neighbourInChain(pushButton, false);
+        QVERIFY(after && before);
+        QTest::keyClick(focus, Qt::Key_Tab);
+        QCOMPARE(describe(QApplication::focusWidget()), describe(after));
+        focus->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(focus, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(describe(QApplication::focusWidget()), describe(before));
+        focus->setFocus(Qt::OtherFocusReason);
+
         // An arrow key there leaves the page as it was.
         QTest::keyClick(focus, Qt::Key_Down);
         QCOMPARE(window.currentScreen(), page);
@@ -694,6 +758,158 @@ private slots:
         QVERIFY2(scroll->viewport()->rect().contains(shown),
                  qPrintable(QString::number(shown.y()) + QStringLiteral(" of ") + QString::number(scroll->viewport()->height())));
         PageTesting::waitUntilQuiet(fake, 500);
+    }
+
+    // The toolbar's 停止 disables itself once the chat client has gone; pressed by Space,
+    // it keeps the focus in the window as the page's busy buttons do.
+    void toolbarStopKeepsTheFocus_data() { Appearance::rows(); }
+
+    void toolbarStopKeepsTheFocus()
+    {
+        QFETCH(bool, dark);
+        Appearance::use(dark);
+        BusyWindow busy(QStringLiteral("hub"));
+        MainWindow &window = *busy.window;
+        FakeClientRun client;
+        QVERIFY(client.start(*busy.vm->processController(), {FakeClientRun::waitForSignal()}));
+        auto *stop = window.findChild<QAbstractButton *>(QStringLiteral("toolbarStopButton"));
+        QVERIFY(stop);
+        QTRY_VERIFY(stop->isEnabled());
+        QWidget *page = window.currentScreen();
+        stop->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(stop, Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(!stop->isEnabled(), 20000);
+
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(isInside(focus, window.toolbar()), qPrintable(describe(focus)));
+        QTest::keyClick(focus, Qt::Key_Down);
+        QCOMPARE(window.currentScreen(), page);
+        QCOMPARE(window.selectionRaw(), QStringLiteral("hub"));
+        QTest::keyClick(focus, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), neighbourInChain(stop, true));
+        PageTesting::waitUntilQuiet(busy.fake, 500);
+    }
+
+    // At the window's minimum size the page scrolls the focused control into view and
+    // rings it, however the focus came: from outside the page by Tab or Shift+Tab, or set
+    // by the program.
+    void pageScrollsTheFocusIntoView_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("dark");
+        for (bool dark : {false, true}) {
+            const char *look = dark ? ", dark" : ", light";
+            QTest::newRow(qPrintable(QStringLiteral("overview, first Tab from the sidebar") + look))
+                << "overview" << "tab" << dark;
+            QTest::newRow(qPrintable(QStringLiteral("ai, Shift+Tab from the toolbar") + look)) << "ai" << "backtab" << dark;
+            QTest::newRow(qPrintable(QStringLiteral("profiles, set by the program") + look)) << "profiles" << "program" << dark;
+        }
+    }
+
+    void pageScrollsTheFocusIntoView()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, how);
+        QFETCH(bool, dark);
+        Appearance::use(dark);
+        WindowStates::FilledWindow filled(screen, QStringLiteral("automatic"), QString(), QSize(980, 660));
+        MainWindow &window = filled.window;
+        // A usable project root: no notice above the overview's actions.
+        GlobalLauncherConfig config = filled.vm->config();
+        config.projectRoot = TestSupport::fakeProjectDir();
+        filled.vm->setConfig(config);
+        settleEvents();
+        QApplication::setActiveWindow(&window);
+        window.activateWindow();
+        QCOMPARE(window.size(), QSize(980, 660));
+        QWidget *page = window.currentScreen();
+        auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("pageScroll"));
+        QVERIFY(scroll);
+        QWidget *viewport = scroll->viewport();
+        const auto shown = [viewport](const QWidget *control) {
+            return viewport->rect().contains(QRect(control->mapTo(viewport, QPoint(0, 0)), control->size()));
+        };
+
+        QWidget *control = nullptr;
+        if (how == u"tab") {
+            window.sidebar()->setFocus(Qt::TabFocusReason);
+            control = neighbourInChain(window.sidebar(), true);
+            QVERIFY(control && isInside(control, page));
+            QVERIFY2(!shown(control), qPrintable(describe(control) + QStringLiteral(" is in view already")));
+            QTest::keyClick(window.sidebar(), Qt::Key_Tab);
+        } else if (how == u"backtab") {
+            QWidget *refresh = window.toolbar()->widgetForAction(window.toolbar()->refreshAction());
+            refresh->setFocus(Qt::TabFocusReason);
+            control = neighbourInChain(refresh, false);
+            QVERIFY(control && isInside(control, page));
+            QVERIFY2(!shown(control), qPrintable(describe(control) + QStringLiteral(" is in view already")));
+            QTest::keyClick(refresh, Qt::Key_Tab, Qt::ShiftModifier);
+        } else {
+            const QList<QWidget *> controls = reachableControls(page);
+            const auto hidden = std::find_if(controls.crbegin(), controls.crend(), [&](QWidget *w) { return !shown(w); });
+            QVERIFY(hidden != controls.crend());
+            control = *hidden;
+            control->setFocus(Qt::OtherFocusReason);
+        }
+        QCOMPARE(QApplication::focusWidget(), control);
+        settleEvents();
+        QVERIFY2(shown(control), qPrintable(describe(control) + QStringLiteral(" out of view")));
+        // A button shows its ring once the keyboard moved the focus.
+        if (how == u"program")
+            return;
+        const FocusLook look = focusLook(&window, control);
+        QVERIFY2(look.legible >= look.wanted, qPrintable(describe(control) + u' ' + QString::number(look.legible)
+                                                         + QStringLiteral(" of ") + QString::number(look.wanted)));
+    }
+
+    // What a screen reader finds at each stop of a walk: the binding row says it is a list
+    // item; the focus ring is no control of the tree.
+    void screenReaderFindsEachStop_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("dark");
+        for (bool dark : {false, true}) {
+            for (const char *screen : {"sync", "overview", "ai"})
+                QTest::newRow((QByteArray(screen) + (dark ? ", dark" : ", light")).constData()) << screen << dark;
+        }
+    }
+
+    void screenReaderFindsEachStop()
+    {
+        QFETCH(QString, screen);
+        QFETCH(bool, dark);
+        Appearance::use(dark);
+        WindowStates::FilledWindow filled(screen, QStringLiteral("automatic"), QString(), QSize(1200, 900));
+        MainWindow &window = filled.window;
+        QApplication::setActiveWindow(&window);
+        window.activateWindow();
+        window.sidebar()->setFocus(Qt::TabFocusReason);
+        QStringList faults;
+        int rings = 0;
+        int rows = 0;
+        tabCycle(true, [&](QWidget *stop) {
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(stop);
+            if (!face || !face->state().focused)
+                faults.append(describe(stop) + QStringLiteral(" not read as focused"));
+            if (stop->objectName() == u"SyncOverviewRow") {
+                ++rows;
+                if (face->role() != QAccessible::ListItem || face->text(QAccessible::Name) != stop->accessibleName())
+                    faults.append(QStringLiteral("binding row read as role ") + QString::number(face->role()) + u' '
+                                  + face->text(QAccessible::Name));
+            }
+            for (QWidget *ring : window.findChildren<QWidget *>(QStringLiteral("focusRing"))) {
+                if (!ring->isVisible())
+                    continue;
+                ++rings;
+                if (inAccessibleTree(ring))
+                    faults.append(QStringLiteral("the ring around ") + describe(stop) + QStringLiteral(" is in the tree"));
+            }
+        });
+        QVERIFY(rings > 0);
+        QCOMPARE(rows > 0, screen == u"sync");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 };
 

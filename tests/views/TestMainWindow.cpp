@@ -45,12 +45,28 @@ void settleEvents()
 }
 
 // A configuration whose actions all end before they wait: no project root, no interpreter.
-GlobalLauncherConfig idleConfig()
+GlobalLauncherConfig idleConfig(bool onboarded = true)
 {
     GlobalLauncherConfig config = projectConfig();
     config.projectRoot.clear();
     config.pythonExecutable.clear();
+    config.hasCompletedOnboarding = onboarded;
     return config;
+}
+
+// A row for each page of the sidebar: its raw value, page, title and row.
+void addPageRows()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("row");
+    const QList<SidebarItem> items = SidebarItems::allCases();
+    for (int row = 0; row < items.size(); ++row) {
+        const SidebarItem item = items[row];
+        QTest::newRow(qPrintable(SidebarItems::rawValue(item)))
+            << SidebarItems::rawValue(item) << PageRoutes::pageName(item) << SidebarItems::title(item) << row;
+    }
 }
 
 // Waits until the fake has started no run for a while, so that every job has ended before
@@ -170,16 +186,7 @@ private slots:
 
     void routing_data()
     {
-        QTest::addColumn<QString>("stored");
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("title");
-        QTest::addColumn<int>("row");
-        const QList<SidebarItem> items = SidebarItems::allCases();
-        for (int row = 0; row < items.size(); ++row) {
-            const SidebarItem item = items[row];
-            QTest::newRow(qPrintable(SidebarItems::rawValue(item)))
-                << SidebarItems::rawValue(item) << PageRoutes::pageName(item) << SidebarItems::title(item) << row;
-        }
+        addPageRows();
         QTest::newRow("unknown text") << "settings-v2" << "OverviewView" << "概览" << 0;
         QTest::newRow("other case") << "Logs" << "OverviewView" << "概览" << 0;
         QTest::newRow("empty") << "" << "OverviewView" << "概览" << 0;
@@ -322,8 +329,7 @@ private slots:
 
     void onboardingOrSplitView()
     {
-        GlobalLauncherConfig config = idleConfig();
-        config.hasCompletedOnboarding = false;
+        GlobalLauncherConfig config = idleConfig(false);
         ViewModelFixture vm(config);
         vm->setConfig(config);
         RecordingWorkspace workspace;
@@ -368,6 +374,34 @@ private slots:
         vm->setEnvironmentReport(reportWithStatus(QStringLiteral("error")));
         QVERIFY(!window.isShowingOnboarding());
         QCOMPARE(window.currentScreen()->objectName(), QStringLiteral("LogsView"));
+    }
+
+    // A window that opens on a page while onboarding shows keeps that page once onboarding
+    // is left: the sidebar, which gets the focus then, does not pick its first row.
+    void pageSurvivesOnboarding_data() { addPageRows(); }
+
+    void pageSurvivesOnboarding()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, page);
+        QFETCH(QString, title);
+        QFETCH(int, row);
+        ViewModelFixture vm(idleConfig(false));
+        RecordingWorkspace workspace;
+        MainWindow window(vm.viewModel(), workspace, stored);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(window.isShowingOnboarding());
+
+        vm->skipOnboarding();
+        settleEvents();
+        QVERIFY(!window.isShowingOnboarding());
+        QVERIFY(window.sidebar()->hasFocus());
+        QCOMPARE(window.currentScreen()->objectName(), page);
+        QCOMPARE(window.windowTitle(), title);
+        QCOMPARE(window.sidebar()->currentRow(), row);
+        QCOMPARE(window.selectionRaw(), stored);
     }
 
     // Each press is its own job: the profile list first, then, once its reload is over,

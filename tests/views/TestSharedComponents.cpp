@@ -448,19 +448,150 @@ private slots:
         QTest::keySequence(line, QKeySequence::Copy);
         QCOMPARE(QGuiApplication::clipboard()->text(), cut ? text : text.left(10));
 
-        // The context menu of a cut line offers the whole text.
+        // The context menu of a cut line offers the whole text, of a whole one the selection.
         QGuiApplication::clipboard()->clear();
         QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(5, 5), line->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(line, &menuEvent);
         auto *menu = line->findChild<QMenu *>(QStringLiteral("clippedLabelMenu"));
-        QCOMPARE(menu != nullptr, cut);
-        if (menu) {
-            menu->findChild<QAction *>(QStringLiteral("copyWholeText"))->trigger();
-            QCOMPARE(QGuiApplication::clipboard()->text(), text);
-            menu->close();
-        } else if (QWidget *popup = QApplication::activePopupWidget()) {
-            popup->close();
+        QVERIFY(menu);
+        menu->findChild<QAction *>(cut ? QStringLiteral("copyWholeText") : QStringLiteral("copySelection"))->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), cut ? text : text.left(10));
+        menu->close();
+    }
+
+    // Copying from a label, by Ctrl+C or by its context menu, gives the characters of its
+    // own text that the selection covers: the lines it breaks for its width add no line
+    // feed, its own line feeds stay. A cut text copies whole from any selection.
+    void copyGivesTheLabelsOwnText_data()
+    {
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<bool>("message");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<bool>("byMenu");
+        QTest::addColumn<bool>("cut");
+        struct Label
+        {
+            const char *row;
+            int maxLines;
+            bool message;
+            QString text;
+            int width;
+            bool cut;
+        };
+        const QString command = QStringLiteral("python3 -m venv /srv/projects/quillmesh/.venv && "
+                                               ".venv/bin/pip install -r requirements.txt");
+        const QList<Label> labels{
+            {"one line", 0, false, QStringLiteral("make build"), 400, false},
+            {"wrapped command", 0, false, command, 160, false},
+            {"wrapped identifier", 0, false, QStringLiteral("a1b2c3d4e5f6").repeated(10), 160, false},
+            {"wrapped message with its own line feed", 0, true,
+             QStringLiteral("无法连接 Syncthing：连接被拒绝，请确认它已启动\n修复：在终端运行 syncthing serve --no-browser"),
+             160, false},
+            {"two lines that fit", 2, false, QStringLiteral("Folder ID abcd-1234 on the device of the office"), 200,
+             false},
+            {"one line shown with its line feed as a blank", 1, false, QStringLiteral("first\nsecond"), 400, false},
+            {"cut message", 0, true, QStringLiteral("e").repeated(5000), 400, true},
+            {"cut to its line", 1, false, command, 160, true},
+        };
+        for (const Label &label : labels) {
+            for (bool whole : {true, false}) {
+                for (bool byMenu : {false, true}) {
+                    const QByteArray row = QByteArray(label.row) + (whole ? ", whole" : ", part")
+                        + (byMenu ? ", menu" : ", Ctrl+C");
+                    QTest::newRow(row.constData()) << label.maxLines << label.message << label.text << label.width
+                                                   << whole << byMenu << label.cut;
+                }
+            }
         }
+    }
+
+    void copyGivesTheLabelsOwnText()
+    {
+        QFETCH(int, maxLines);
+        QFETCH(bool, message);
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(bool, whole);
+        QFETCH(bool, byMenu);
+        QFETCH(bool, cut);
+        QWidget host;
+        auto *layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        ClippedLabel *label = message ? ClippedLabel::forMessage(maxLines, &host) : new ClippedLabel(maxLines, &host);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setFullText(text);
+        layout->addWidget(label);
+        layout->addStretch();
+        host.resize(width, 300);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const QString drawn = label->text();
+        if (width < 200 && !cut)
+            QVERIFY2(drawn.count(u'\n') > text.count(u'\n'), qPrintable(drawn));
+
+        // A part: all but three characters at each end, which stand where the text's own do.
+        const int from = whole ? 0 : 3;
+        label->setSelection(from, int(drawn.size()) - 2 * from);
+        QVERIFY(label->hasSelectedText());
+        QGuiApplication::clipboard()->clear();
+        if (byMenu) {
+            QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(5, 5), label->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(label, &menuEvent);
+            auto *menu = label->findChild<QMenu *>(QStringLiteral("clippedLabelMenu"));
+            QVERIFY(menu);
+            QAction *copy = menu->findChild<QAction *>(cut ? QStringLiteral("copyWholeText") : QStringLiteral("copySelection"));
+            QVERIFY(copy && copy->isEnabled());
+            copy->trigger();
+            menu->close();
+        } else {
+            label->setFocus();
+            QTest::keySequence(label, QKeySequence::Copy);
+        }
+        const QString expected = cut || whole ? text : text.mid(from, text.size() - 2 * from);
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        QCOMPARE(label->fullText(), text);
+    }
+
+    // A message is cut after, and counted in, the characters a person sees: an emoji, an
+    // accented letter, a flag or a family is one character and never split.
+    void messageCountsTheCharactersShown_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString a899 = QString(899, u'a');
+        const QString tail = QString(200, u'b');
+        const QString accented = QStringLiteral("e\u0301");
+        const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+        const QString flags = QStringLiteral("\U0001F1E8\U0001F1F3\U0001F1EF\U0001F1F5");
+        const QString emoji = QStringLiteral("\U0001F600");
+        QTest::newRow("475 emoji, within the limit") << emoji.repeated(475) << emoji.repeated(475);
+        QTest::newRow("901 emoji") << emoji.repeated(901) << emoji.repeated(900) + QStringLiteral("…（共 901 字符）");
+        QTest::newRow("an accent just past the cut stays with its letter")
+            << a899 + accented + tail << a899 + accented + QStringLiteral("…（共 1100 字符）");
+        QTest::newRow("a family at the cut stays whole")
+            << a899 + family + tail << a899 + family + QStringLiteral("…（共 1100 字符）");
+        QTest::newRow("two flags at the cut, the first kept")
+            << a899 + flags + tail << a899 + flags.left(4) + QStringLiteral("…（共 1101 字符）");
+        QTest::newRow("Chinese") << QStringLiteral("错误").repeated(600)
+                                 << QStringLiteral("错误").repeated(450) + QStringLiteral("…（共 1200 字符）");
+        QTest::newRow("a line feed ends a character") << QStringLiteral("\r\n").repeated(901)
+                                                      << QStringLiteral("\r\n").repeated(900) + QStringLiteral("…（共 901 字符）");
+    }
+
+    void messageCountsTheCharactersShown()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(ClippedLabel::boundedMessage(text), shown);
+        QWidget host;
+        auto *layout = new QVBoxLayout(&host);
+        ClippedLabel *line = ClippedLabel::forMessage(0, &host);
+        layout->addWidget(line);
+        line->setFullText(text);
+        QCOMPARE(line->text(), shown);
+        QCOMPARE(line->fullText(), text);
     }
 
     void everyIconIsInTheFallbackTheme()

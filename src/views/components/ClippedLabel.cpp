@@ -1,5 +1,7 @@
 #include "ClippedLabel.h"
 
+#include "Graphemes.h"
+
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -20,12 +22,10 @@ constexpr qsizetype unlimitedCharacters = 16 * charactersPerLine;
 // The natural width of a long text; the layout may give more.
 constexpr int naturalWidthLimit = 480;
 
-// The first count characters, without a half surrogate pair at the end.
+// At most count code units of the text, without half a character at the end.
 QString beginning(const QString &text, qsizetype count)
 {
-    if (count > 0 && count < text.size() && text.at(count - 1).isHighSurrogate())
-        --count;
-    return text.left(count);
+    return text.left(Graphemes::boundaryAtOrBefore(text, count));
 }
 
 } // namespace
@@ -55,6 +55,7 @@ void ClippedLabel::setFullText(const QString &text)
     if (text == m_fullText && !this->text().isNull())
         return;
     m_fullText = text;
+    updateLayoutText();
     updateGeometry();
     refresh();
 }
@@ -62,60 +63,64 @@ void ClippedLabel::setFullText(const QString &text)
 void ClippedLabel::setCharacterLimit(qsizetype limit)
 {
     m_characterLimit = std::max<qsizetype>(0, limit);
+    updateLayoutText();
     updateGeometry();
     refresh();
 }
 
 QString ClippedLabel::boundedMessage(const QString &text, qsizetype limit)
 {
+    // No text has more characters than code units.
     if (limit <= 0 || text.size() <= limit)
         return text;
-    return beginning(text, limit) + QStringLiteral("…（共 ") + QString::number(text.size()) + QStringLiteral(" 字符）");
+    const qsizetype length = Graphemes::count(text);
+    if (length <= limit)
+        return text;
+    return text.left(Graphemes::endOfFirst(text, limit)) + QStringLiteral("…（共 ") + QString::number(length)
+        + QStringLiteral(" 字符）");
 }
 
-QString ClippedLabel::layoutText() const
+void ClippedLabel::updateLayoutText()
 {
-    if (m_characterLimit > 0 && m_fullText.size() > m_characterLimit)
-        return boundedMessage(m_fullText, m_characterLimit);
     const qsizetype bound = m_maxLines > 0 ? m_maxLines * charactersPerLine : unlimitedCharacters;
-    if (m_fullText.size() > bound)
-        return beginning(m_fullText, bound) + QChar(0x2026);
-    return m_fullText;
-}
-
-bool ClippedLabel::isCut() const
-{
-    if (layoutText() != m_fullText)
-        return true;
-    QString whole = m_fullText;
-    if (m_maxLines == 1)
-        whole.replace(u'\n', u' ');
+    if (m_characterLimit > 0 && m_fullText.size() > m_characterLimit)
+        m_layoutText = boundedMessage(m_fullText, m_characterLimit);
+    else if (m_fullText.size() > bound)
+        m_layoutText = beginning(m_fullText, bound) + QChar(0x2026);
     else
-        whole.remove(u'\n');
-    return linesFor(contentsRect().width()).join(QString()) != whole;
+        m_layoutText = m_fullText;
 }
 
 QStringList ClippedLabel::linesFor(int width) const
 {
-    QString text = layoutText();
+    QStringList lines;
+    for (const DrawnLine &line : drawnLines(width))
+        lines.append(line.text);
+    return lines;
+}
+
+QList<ClippedLabel::DrawnLine> ClippedLabel::drawnLines(int width) const
+{
+    // Replacements keep every character at its place.
+    QString text = m_layoutText;
     if (m_maxLines == 1)
         text.replace(u'\n', u' ');
     else
         text.replace(u'\n', QChar::LineSeparator);
-    const QFontMetrics metrics = fontMetrics();
     if (text.isEmpty())
-        return {QString()};
+        return {DrawnLine{}};
     if (width <= 0) {
         // Not laid out yet: the bounded text as it is.
         text.replace(QChar::LineSeparator, u'\n');
-        return {text};
+        return {DrawnLine{text, 0}};
     }
 
+    const QFontMetrics metrics = fontMetrics();
     QTextLayout layout(text, font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
-    QStringList lines;
+    QList<DrawnLine> lines;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
@@ -123,23 +128,53 @@ QStringList ClippedLabel::linesFor(int width) const
             // The last line shown takes the rest of the text, cut to fit.
             QString rest = text.mid(line.textStart());
             rest.replace(QChar::LineSeparator, u' ');
-            lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
+            const QString shown = metrics.elidedText(rest, Qt::ElideRight, width);
+            lines.append({shown, line.textStart(), shown == rest});
             break;
         }
         QString piece = text.mid(line.textStart(), line.textLength());
-        piece.remove(QChar::LineSeparator);
-        lines.append(piece);
+        // A line break of the text's own ends its line; it is drawn as the break.
+        if (piece.endsWith(QChar::LineSeparator))
+            piece.chop(1);
+        lines.append({piece, line.textStart()});
     }
     layout.endLayout();
     if (lines.isEmpty())
-        lines.append(QString());
+        lines.append(DrawnLine{});
     return lines;
+}
+
+qsizetype ClippedLabel::wholeTextPosition(qsizetype drawnPosition) const
+{
+    qsizetype lineStart = 0;
+    for (const DrawnLine &line : m_drawn) {
+        if (drawnPosition <= lineStart + line.text.size())
+            return line.start + (drawnPosition - lineStart);
+        // Past the line and the line feed that joins it to the next.
+        lineStart += line.text.size() + 1;
+    }
+    return m_fullText.size();
+}
+
+QString ClippedLabel::selectedWholeText() const
+{
+    if (isCut())
+        return m_fullText;
+    const qsizetype from = wholeTextPosition(selectionStart());
+    const qsizetype to = wholeTextPosition(selectionStart() + selectedText().size());
+    return m_fullText.mid(from, to - from);
 }
 
 void ClippedLabel::refresh()
 {
     // Until it is shown its width is no layout's: the text unbroken.
-    setText(linesFor(isVisible() ? contentsRect().width() : 0).join(u'\n'));
+    m_drawn = drawnLines(isVisible() ? contentsRect().width() : 0);
+    m_cut = m_layoutText != m_fullText
+        || std::any_of(m_drawn.cbegin(), m_drawn.cend(), [](const DrawnLine &line) { return !line.inPlace; });
+    QStringList lines;
+    for (const DrawnLine &line : std::as_const(m_drawn))
+        lines.append(line.text);
+    setText(lines.join(u'\n'));
     // QLabel drops height-for-width from the policy with each text that it does not wrap.
     QSizePolicy policy = sizePolicy();
     if (!policy.hasHeightForWidth()) {
@@ -151,7 +186,7 @@ void ClippedLabel::refresh()
 QSize ClippedLabel::sizeHint() const
 {
     const QMargins margins = contentsMargins();
-    QString widest = beginning(layoutText(), charactersPerLine);
+    QString widest = beginning(m_layoutText, charactersPerLine);
     widest.replace(u'\n', u' ');
     // Fractional advances: the rounded width could be a hair short and cut a text that fits.
     const int natural
@@ -196,26 +231,26 @@ void ClippedLabel::changeEvent(QEvent *event)
 
 void ClippedLabel::contextMenuEvent(QContextMenuEvent *event)
 {
-    // Qt's own menu would copy the shown beginning only.
-    if (!(textInteractionFlags() & Qt::TextSelectableByMouse) || !isCut()) {
+    // Qt offers no menu on plain text of its own.
+    if (!(textInteractionFlags() & Qt::TextSelectableByMouse)) {
         QLabel::contextMenuEvent(event);
         return;
     }
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setObjectName(QStringLiteral("clippedLabelMenu"));
-    QAction *copy = menu->addAction(QStringLiteral("复制全文"));
-    copy->setObjectName(QStringLiteral("copyWholeText"));
-    connect(copy, &QAction::triggered, this, [this] { QGuiApplication::clipboard()->setText(m_fullText); });
+    // What a cut text shows is only its beginning: it copies whole.
+    QAction *copy = menu->addAction(isCut() ? QStringLiteral("复制全文") : QStringLiteral("复制"));
+    copy->setObjectName(isCut() ? QStringLiteral("copyWholeText") : QStringLiteral("copySelection"));
+    copy->setEnabled(isCut() || hasSelectedText());
+    connect(copy, &QAction::triggered, this, [this] { QGuiApplication::clipboard()->setText(selectedWholeText()); });
     menu->popup(event->globalPos());
 }
 
 void ClippedLabel::keyPressEvent(QKeyEvent *event)
 {
-    // Copying a selection of a cut text copies the whole text: the shown part is only its
-    // beginning.
-    if (event->matches(QKeySequence::Copy) && hasSelectedText() && isCut()) {
-        QGuiApplication::clipboard()->setText(m_fullText);
+    if (event->matches(QKeySequence::Copy) && hasSelectedText()) {
+        QGuiApplication::clipboard()->setText(selectedWholeText());
         event->accept();
         return;
     }

@@ -9,7 +9,9 @@
 // is no limit) and ends the last one with "…" when the text goes on. It never lays out
 // more than a bounded beginning of the text, so a text of megabytes cannot freeze the
 // window, and it never asks for more width than a short line. fullText() stays whole;
-// text() is what is drawn.
+// text() is what is drawn. Copying a selection gives the characters of fullText() it
+// covers, without the line feeds of the drawn breaks; copying from a cut text gives all of
+// it. Lengths and cuts count characters as a person sees them.
 class ClippedLabel final : public QLabel
 {
     Q_OBJECT
@@ -49,12 +51,30 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    // What is laid out: the bounded beginning of the whole text.
-    QString layoutText() const;
-    bool isCut() const;
+    // One drawn line and where it stands in the whole text.
+    struct DrawnLine
+    {
+        QString text;
+        qsizetype start = 0;
+        // Each drawn character is the whole text's character at its place (a line feed
+        // may show as a blank); false for a line cut short with "…".
+        bool inPlace = true;
+    };
+
+    QList<DrawnLine> drawnLines(int width) const;
+    // The bounded beginning of the whole text, which is all that is laid out.
+    void updateLayoutText();
+    bool isCut() const { return m_cut; }
+    // Where a position of the drawn text stands in the whole text.
+    qsizetype wholeTextPosition(qsizetype drawnPosition) const;
+    // The part of the whole text the selection covers; of a cut text, all of it.
+    QString selectedWholeText() const;
     void refresh();
 
     int m_maxLines;
     qsizetype m_characterLimit = 0;
     QString m_fullText;
+    QString m_layoutText;
+    QList<DrawnLine> m_drawn;
+    bool m_cut = false;
 };

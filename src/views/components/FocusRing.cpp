@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusFrame>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -77,11 +78,12 @@ QWidget *hostFor(QWidget *target, int margin)
 }
 
 // Drawn over the focused control's neighbours, just around it, and blind to the mouse.
-class Ring final : public QWidget
+// A focus frame: screen readers find no control of its own in it.
+class Ring final : public QFocusFrame
 {
 public:
     explicit Ring(QWidget *parent)
-        : QWidget(parent)
+        : QFocusFrame(parent)
     {
         setObjectName(QStringLiteral("focusRing"));
         setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -1,6 +1,7 @@
 #include "PageLayout.h"
 
 #include "DesignSystem.h"
+#include "ScrollToFocus.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -20,6 +21,7 @@ QVBoxLayout *scrolling(QWidget *page)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // It holds controls: Tab goes to them, and the area scrolls to the focused one.
     scroll->setFocusPolicy(Qt::NoFocus);
+    ScrollToFocus::follow(scroll);
     auto *content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("pageContent"));
     auto *body = new QVBoxLayout(content);

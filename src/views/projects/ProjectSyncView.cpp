@@ -1,6 +1,7 @@
 #include "ProjectSyncView.h"
 
 #include "stores/LauncherViewModel.h"
+#include "views/components/AccessibleRole.h"
 #include "views/components/Bindings.h"
 #include "views/components/BusyIndicator.h"
 #include "views/components/Buttons.h"
@@ -109,6 +110,7 @@ public:
         setContextMenuPolicy(Qt::CustomContextMenu);
         connect(this, &QWidget::customContextMenuRequested, this, &SyncOverviewRow::showContextMenu);
         setFocusPolicy(Qt::StrongFocus);
+        AccessibleRole::set(this, QAccessible::ListItem);
         setAccessibleName(ProjectSyncView::displayName(m_item));
         FocusRing::setDrawnByControl(this);
     }

@@ -3,6 +3,7 @@
 #include "ShellActions.h"
 #include "services/ChatProcessController.h"
 #include "stores/LauncherViewModel.h"
+#include "views/components/FocusKeeper.h"
 #include "views/components/IconProvider.h"
 
 #include <QAction>
@@ -37,6 +38,9 @@ LauncherToolbar::LauncherToolbar(LauncherViewModel &viewModel, QWidget *parent)
         button->setFocusPolicy(Qt::TabFocus);
         button->setObjectName(action->objectName() + QStringLiteral("Button"));
     }
+    // Start and stop disable themselves once pressed; the focus stays in the window.
+    for (QAction *action : {m_start, m_stop})
+        FocusKeeper::keepOnPage(qobject_cast<QToolButton *>(widgetForAction(action)));
 
     connect(m_refresh, &QAction::triggered, this, [this] { ShellActions::refreshStatus(&m_viewModel); });
     connect(m_start, &QAction::triggered, this, [this] { m_viewModel.startClient(); });

@@ -6,6 +6,7 @@
 #include "ShellMenu.h"
 #include "stores/LauncherViewModel.h"
 #include "views/components/DesignSystem.h"
+#include "views/components/FocusKeeper.h"
 #include "views/components/FocusRing.h"
 #include "views/components/IconProvider.h"
 
@@ -163,6 +164,14 @@ void MainWindow::showEvent(QShowEvent *event)
     m_viewModel.loadInitialState();
 }
 
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    // A busy button that had the focus passes it on from here; its place takes it at once.
+    if (FocusKeeper::holdInPlace(focusWidget()))
+        return true;
+    return QMainWindow::focusNextPrevChild(next);
+}
+
 void MainWindow::buildSplitView()
 {
     m_split = new QSplitter(Qt::Horizontal, m_screens);
@@ -237,11 +246,13 @@ void MainWindow::updateScreen()
         retire(m_onboarding);
         m_screens->setCurrentWidget(m_split);
         m_toolbar->show();
+        // The row first: a list that gets the focus without a current row makes its
+        // first row current, and the page would follow it.
+        highlight(selection());
         // The sidebar has the focus first, though the toolbar comes first in the chain:
         // the arrow keys choose a page at once.
         if (!m_split->isAncestorOf(focusWidget()))
             m_sidebar->setFocus(Qt::OtherFocusReason);
-        highlight(selection());
         showPage(selection());
     }
     updateTitle();

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStringView>
+
+// Characters as a person sees them (grapheme clusters): a letter with its accents, an
+// emoji with its modifiers and joined people. Counting a text of megabytes stays quick:
+// only stretches that may combine go through Qt's boundary finder.
+namespace Graphemes {
+
+// How many characters the text shows.
+qsizetype count(QStringView text);
+
+// Where the first count characters end, as a position in the text.
+qsizetype endOfFirst(QStringView text, qsizetype count);
+
+// The last character boundary at or before the position.
+qsizetype boundaryAtOrBefore(QStringView text, qsizetype position);
+
+} // namespace Graphemes
