@@ -1,15 +1,20 @@
 #include "SingleInstance.h"
 
-#include <QCryptographicHash>
+#include "PrivateSocketPath.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
+#include <QSysInfo>
 #include <QThread>
 
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -20,8 +25,12 @@ constexpr qint64 longestRequest = 64;
 // How long a second start waits for the running program to listen and answer: it listens
 // once its first window is open.
 constexpr int answerTimeoutMs = 20000;
+// A starting program writes its lock file right after creating it; one that names no holder
+// for this long was left empty or garbled.
+constexpr int unreadableLockGraceMs = 500;
 
 const auto noAnswer = QStringLiteral("Vantorel 工作台已在运行，但没有应答");
+const auto unguarded = QStringLiteral("，本次启动不检查 Vantorel 工作台是否已在运行");
 
 int remainingMs(const QDeadlineTimer &deadline)
 {
@@ -32,6 +41,16 @@ void printLine(FILE *stream, const QString &text)
 {
     std::fputs((text + u'\n').toUtf8().constData(), stream);
     std::fflush(stream);
+}
+
+// A start that gave up waiting has closed its end: what it asked for would show nowhere.
+bool askerIsPresent(const QLocalSocket &socket)
+{
+    if (socket.state() != QLocalSocket::ConnectedState)
+        return false;
+    char byte = 0;
+    const ssize_t peeked = ::recv(int(socket.socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return peeked > 0 || (peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
 }
 
 } // namespace
@@ -53,38 +72,58 @@ QString SingleInstance::lockPath(const QString &configPath)
     return QFileInfo(configPath).absolutePath() + QStringLiteral("/vantorel.lock");
 }
 
-QString SingleInstance::serverPath(const QString &configPath)
-{
-    // The runtime folder belongs to the user alone (0700), so another user can neither
-    // reach the socket nor put one of their own in its place.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    const QByteArray key = QCryptographicHash::hash(QFileInfo(configPath).absoluteFilePath().toUtf8(),
-                                                    QCryptographicHash::Sha256)
-                               .toHex()
-                               .left(16);
-    return folder + QStringLiteral("/vantorel-") + QString::fromLatin1(key);
-}
-
 std::optional<int> SingleInstance::handOverToRunning()
 {
+    QStringList refusals;
+    m_serverPath = PrivateSocketPath::find(m_configPath, &refusals);
+    if (!m_serverPath) {
+        // A lock without a socket would only make later starts wait for an answer.
+        printLine(stderr, QStringLiteral("找不到只有当前用户可写、路径又不过长的文件夹来放置本地套接字（")
+                              + refusals.join(QStringLiteral("；")) + u'）' + unguarded);
+        return std::nullopt;
+    }
     // The folder may not exist before the first save; making it writes no configuration.
     QDir().mkpath(QFileInfo(m_lock.fileName()).absolutePath());
     const QDeadlineTimer deadline(answerTimeoutMs);
+    QElapsedTimer unreadable;
     for (;;) {
         // Tried again on every turn: the holder may have gone meanwhile.
         if (m_lock.tryLock(0))
             return std::nullopt;
         if (m_lock.error() != QLockFile::LockFailedError) {
             // Without a lock the program runs as it would without this guard.
-            printLine(stderr, QStringLiteral("无法创建锁文件 ") + m_lock.fileName());
+            printLine(stderr, QStringLiteral("无法创建锁文件 ") + m_lock.fileName() + unguarded);
             return std::nullopt;
         }
-        QLocalSocket socket;
-        socket.connectToServer(serverPath(m_configPath));
-        if (socket.waitForConnected(remainingMs(deadline)))
-            return askForWindow(socket, deadline);
+        qint64 holder = 0;
+        QString host;
+        QString name;
+        if (!m_lock.getLockInfo(&holder, &host, &name)) {
+            if (!unreadable.isValid()) {
+                unreadable.start();
+            } else if (unreadable.hasExpired(unreadableLockGraceMs)) {
+                // Qt removes it only where no live holder has it open and locked.
+                unreadable.invalidate();
+                if (m_lock.removeStaleLockFile())
+                    continue;
+            }
+        } else {
+            unreadable.invalidate();
+            // Its socket lies on that machine, out of reach; whether it still runs cannot be
+            // told from here.
+            if (!host.isEmpty() && host != QSysInfo::machineHostName()) {
+                printLine(stderr, QStringLiteral("Vantorel 工作台已在计算机 %1 上运行（锁文件 %2）。"
+                                                 "那里的程序若已不在运行，请删除该锁文件后再启动")
+                                      .arg(host, m_lock.fileName()));
+                return 1;
+            }
+            QLocalSocket socket;
+            socket.connectToServer(*m_serverPath);
+            if (socket.waitForConnected(remainingMs(deadline))) {
+                if (const std::optional<int> status = askForWindow(socket, deadline))
+                    return status;
+            }
+        }
         if (deadline.hasExpired())
             break;
         QThread::msleep(50);
@@ -93,7 +132,7 @@ std::optional<int> SingleInstance::handOverToRunning()
     return 1;
 }
 
-int SingleInstance::askForWindow(QLocalSocket &socket, const QDeadlineTimer &deadline)
+std::optional<int> SingleInstance::askForWindow(QLocalSocket &socket, const QDeadlineTimer &deadline)
 {
     socket.write(QByteArray(openWindowRequest) + '\n');
     while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState
@@ -101,24 +140,32 @@ int SingleInstance::askForWindow(QLocalSocket &socket, const QDeadlineTimer &dea
     }
     bool counted = false;
     const int windows = socket.readLine().trimmed().toInt(&counted);
-    if (!counted) {
-        printLine(stderr, noAnswer);
-        return 1;
+    if (counted) {
+        printLine(stdout,
+                  QStringLiteral("Vantorel 工作台已在运行，已在其中打开新窗口（共 %1 个窗口）").arg(windows));
+        return 0;
     }
-    printLine(stdout, QStringLiteral("Vantorel 工作台已在运行，已在其中打开新窗口（共 %1 个窗口）").arg(windows));
-    return 0;
+    // Closed without an answer: the holder has gone, and its lock with it.
+    if (socket.state() != QLocalSocket::ConnectedState)
+        return std::nullopt;
+    printLine(stderr, noAnswer);
+    return 1;
 }
 
 void SingleInstance::listen(std::function<int()> openWindow)
 {
+    if (!m_serverPath || !m_lock.isLocked())
+        return; // running without the guard
     m_openWindow = std::move(openWindow);
-    const QString path = serverPath(m_configPath);
+    const QString &path = *m_serverPath;
     // Whatever socket lies there is left from a program that has gone: the lock is ours.
     QLocalServer::removeServer(path);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(path)) {
-        printLine(stderr, QStringLiteral("无法监听 ") + path + QStringLiteral(": ") + m_server->errorString());
+        printLine(stderr, QStringLiteral("无法监听 ") + path + QStringLiteral(": ") + m_server->errorString() + unguarded);
+        // Nobody could ever reach this program; later starts must not wait for it.
+        m_lock.unlock();
         return;
     }
     connect(m_server, &QLocalServer::newConnection, this, [this] {
@@ -136,7 +183,7 @@ void SingleInstance::answer(QLocalSocket *socket)
             socket->abort();
         return;
     }
-    if (socket->readLine(longestRequest + 1).trimmed() == openWindowRequest)
+    if (socket->readLine(longestRequest + 1).trimmed() == openWindowRequest && askerIsPresent(*socket))
         socket->write(QByteArray::number(m_openWindow()) + '\n');
     // Leaves once the answer has been written.
     socket->disconnectFromServer();

@@ -16,7 +16,8 @@ class QLocalSocket;
 // reach; a later start finds the lock held, asks the running program for a new window over
 // that socket and ends, before anything has read or written the configuration. A lock left
 // behind by a killed program is stale (its process is gone) and is taken over, and with it
-// the socket.
+// the socket; so is a lock file that names no holder at all. A lock held on another machine
+// that shares the folder is never taken: the start ends and names that machine.
 class SingleInstance final : public QObject
 {
     Q_OBJECT
@@ -27,9 +28,10 @@ public:
     explicit SingleInstance(const QString &configPath, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // Takes the lock, or hands over to the program holding it. Nothing: this process is the
-    // first and goes on. Otherwise the status to end with: 0 once the running program has
-    // opened its new window, 1 when it does not answer.
+    // Takes the lock, or hands over to the program holding it. Nothing: this process goes
+    // on, as the first or, where no lock or socket can be had, without the guard. Otherwise
+    // the status to end with: 0 once the running program has opened its new window, 1 when
+    // it does not answer or runs on another machine.
     std::optional<int> handOverToRunning();
 
     // For the first: answers every handover by calling openWindow, which returns the number
@@ -37,14 +39,14 @@ public:
     void listen(std::function<int()> openWindow);
 
     static QString lockPath(const QString &configPath);
-    // A per-user folder holds the socket; its name tells configurations apart.
-    static QString serverPath(const QString &configPath);
 
 private:
-    int askForWindow(QLocalSocket &socket, const QDeadlineTimer &deadline);
+    // Nothing: the holder went away without answering.
+    std::optional<int> askForWindow(QLocalSocket &socket, const QDeadlineTimer &deadline);
     void answer(QLocalSocket *socket);
 
     QString m_configPath;
+    std::optional<QString> m_serverPath;
     QLockFile m_lock;
     QLocalServer *m_server = nullptr;
     std::function<int()> m_openWindow;

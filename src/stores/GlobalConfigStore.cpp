@@ -10,11 +10,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -52,27 +55,61 @@ QString describeFileError(const QString &path, const QString &reason)
     return path + QStringLiteral(": ") + reason;
 }
 
+// Every byte reaches the file or the file's error is named: a short write is retried until
+// the system names its error.
+bool writeWhole(QFileDevice &file, const QByteArray &content)
+{
+    for (qsizetype written = 0; written < content.size();) {
+        const qint64 count = file.write(content.constData() + written, content.size() - written);
+        if (count <= 0)
+            return false;
+        written += count;
+    }
+    return file.flush() && file.error() == QFileDevice::NoError;
+}
+
+// A link that leads to no regular file: to a device, a pipe, a folder or nowhere.
+bool isLinkToNoRegularFile(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat link {};
+    struct stat target {};
+    return ::lstat(encoded.constData(), &link) == 0 && S_ISLNK(link.st_mode)
+           && (::stat(encoded.constData(), &target) != 0 || !S_ISREG(target.st_mode));
+}
+
+// QSaveFile writes where a link leads, which would replace a device node or create whatever
+// file a dangling link names. The new file is written beside the link and renamed over it
+// instead: that replaces the link itself.
+void replaceLink(const QString &path, const QByteArray &content)
+{
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open() || !writeWhole(file, content))
+        throw PlatformError(describeFileError(path, file.errorString()));
+    if (::fsync(file.handle()) != 0
+        || ::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        throw PlatformError(describeFileError(path, QString::fromLocal8Bit(std::strerror(errno))));
+    file.setAutoRemove(false);
+}
+
 // commit() alone is not enough: a write that fails inside its final flush (a full disk, a
 // quota, the file-size limit) still renames the cut-off temporary file over the old one.
-// Unbuffered, every write reaches the file at once, and a short write is retried until
-// the system names its error; the old file stays untouched until all of it succeeded.
+// Unbuffered, every write reaches the file at once; the old file stays untouched until all
+// of it succeeded. A link to a regular file (as dotfile managers make) has its target
+// rewritten and stays a link.
 void writeAtomically(const QString &path, const QByteArray &content)
 {
+    if (isLinkToNoRegularFile(path)) {
+        replaceLink(path, content);
+        return;
+    }
     QSaveFile file(path);
     const auto fail = [&] {
         const QString reason = file.errorString();
         file.cancelWriting();
         throw PlatformError(describeFileError(path, reason));
     };
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail();
-    for (qsizetype written = 0; written < content.size();) {
-        const qint64 count = file.write(content.constData() + written, content.size() - written);
-        if (count <= 0)
-            fail();
-        written += count;
-    }
-    if (!file.flush() || file.error() != QFileDevice::NoError)
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeWhole(file, content))
         fail();
     if (!file.commit())
         throw PlatformError(describeFileError(path, file.errorString()));
@@ -145,8 +182,10 @@ QString GlobalConfigStore::invalidCopyPath() const
 GlobalLauncherConfig GlobalConfigStore::load() const
 {
     const std::optional<QByteArray> read = readConfigFile(configPath());
-    if (!read)
+    if (!read) {
+        setAsideUnread();
         return GlobalLauncherConfig::makeDefault();
+    }
     const QByteArray &content = *read;
 
     GlobalLauncherConfig config;
@@ -178,6 +217,18 @@ bool GlobalConfigStore::keepInvalidCopy(const QByteArray &content) const
     } catch (const PlatformError &) {
         return false;
     }
+}
+
+void GlobalConfigStore::setAsideUnread() const
+{
+    // A folder in its place is left alone: no save can replace it.
+    const QByteArray path = QFile::encodeName(configPath());
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0 || S_ISDIR(info.st_mode))
+        return;
+    // Moved whole, unread, and replacing an older copy as a new copy does; a failure leaves
+    // it where it is.
+    ::rename(path.constData(), QFile::encodeName(invalidCopyPath()).constData());
 }
 
 void GlobalConfigStore::save(const GlobalLauncherConfig &config) const

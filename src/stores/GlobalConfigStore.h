@@ -23,20 +23,23 @@ public:
     QString configPath() const;
     QUrl configURL() const;
 
-    // The copy of an undecodable file, kept beside it before anything replaces it.
+    // The copy of an undecodable file, kept beside it before anything replaces it; a file
+    // that is not read at all is moved here whole.
     QString invalidCopyPath() const;
 
-    // Never fails: an unreadable file (also a pipe, a device or anything over
-    // maxConfigBytes) gives the defaults and writes nothing; otherwise the
-    // record is normalised and written back when a rule changed it.
+    // Never fails: a file that is not read (a pipe, a device, anything over maxConfigBytes,
+    // a link to nothing) gives the defaults and is moved to invalidCopyPath, nothing else
+    // written; otherwise the record is normalised and written back when a rule changed it.
     GlobalLauncherConfig load() const;
 
-    // Creates the folder, then replaces the file atomically; throws PlatformError.
+    // Creates the folder, then replaces the file atomically; throws PlatformError. Never
+    // writes through a link that leads to no regular file: such a link is replaced.
     void save(const GlobalLauncherConfig &config) const;
 
 private:
     static QString defaultConfigPath();
     bool keepInvalidCopy(const QByteArray &content) const;
+    void setAsideUnread() const;
 
     std::optional<QString> m_configPath;
 };

@@ -1,7 +1,9 @@
 // One program per user, with the real executable: a second start hands over and ends
-// without touching the configuration, two starts at once leave one program, and a program
-// killed with SIGKILL leaves nothing that stops the next start.
+// without touching the configuration, two starts at once leave one program, a program
+// killed with SIGKILL leaves nothing that stops the next start, a lock held on another
+// machine is left alone, and the socket lies only where no other user can write.
 
+#include "app/PrivateSocketPath.h"
 #include "app/SingleInstance.h"
 #include "stores/GlobalConfigStore.h"
 
@@ -13,19 +15,35 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <memory>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int startTimeoutMs = 60000;
+// Well below the 20 s a start waits for a program that does not answer.
+constexpr int promptlyMs = 10000;
 
 // A configuration the view model would rewrite as soon as it read it: an interpreter named
 // "python3" and an install mode that is none.
 const QByteArray unnormalisedConfig = R"({"projectRoot":"","pythonExecutable":"python3","selectedProfile":"",)"
                                       R"("venvPath":"","hasCompletedOnboarding":true,"installMode":"sometimes"})";
+
+const QString otherMachine = QStringLiteral("vantorel-other-machine");
+// Another user's id, for folders that user made.
+constexpr uid_t otherUser = 65534;
 
 QByteArray readAll(const QString &path)
 {
@@ -41,12 +59,48 @@ void write(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+bool makePrivateFolder(const QString &path)
+{
+    return QDir().mkpath(path) && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 // The number of windows the running program reports after a handover.
 int reportedWindows(QProcess &start)
 {
     const QString output = QString::fromUtf8(start.readAllStandardOutput());
     const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("共 (\\d+) 个窗口")).match(output);
     return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// Linux lists every end of a connection made to a listening socket, accepted or not, under
+// the name that socket was bound with (Qt binds in a folder of its own, then renames): the
+// number of those ends for the socket that process listens on, -1 where none is shown.
+int connectionEnds(qint64 process)
+{
+    QSet<QByteArray> inodes;
+    const QString descriptors = QStringLiteral("/proc/%1/fd").arg(process);
+    for (const QString &entry : QDir(descriptors).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64] = {};
+        const QByteArray link = QFile::encodeName(descriptors + u'/' + entry);
+        if (::readlink(link.constData(), target, sizeof target - 1) > 0 && std::strncmp(target, "socket:[", 8) == 0)
+            inodes.insert(QByteArray(target + 8).chopped(1));
+    }
+    QFile table(QStringLiteral("/proc/net/unix"));
+    if (inodes.isEmpty() || !table.open(QIODevice::ReadOnly))
+        return -1;
+    QList<QList<QByteArray>> rows;
+    for (const QByteArray &line : table.readAll().split('\n'))
+        rows << line.simplified().split(' ');
+    constexpr int flags = 3, inode = 6, name = 7;
+    constexpr int listening = 0x10000;
+    QByteArray bound;
+    for (const auto &row : rows) {
+        if (row.size() > name && inodes.contains(row[inode]) && (row[flags].toInt(nullptr, 16) & listening))
+            bound = row[name];
+    }
+    if (bound.isEmpty())
+        return -1;
+    return int(std::count_if(rows.cbegin(), rows.cend(), [&](const auto &row) { return row.size() > name && row[name] == bound; }));
 }
 
 } // namespace
@@ -56,30 +110,34 @@ class TestSingleInstance final : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
+    QByteArray m_originalTemp = qgetenv("TMPDIR");
+    std::unique_ptr<QTemporaryDir> m_home;
     std::vector<std::unique_ptr<QProcess>> m_programs;
 
+    QString home() const { return m_home->path(); }
     QString configPath() const { return GlobalConfigStore().configPath(); }
+    QString lockPath() const { return SingleInstance::lockPath(configPath()); }
+    QString socketPath() const { return PrivateSocketPath::find(configPath()).value_or(QString()); }
 
-    QProcess *start()
+    QProcess *start(const QString &program = QStringLiteral(VANTOREL_EXECUTABLE), const QStringList &arguments = {})
     {
         auto process = std::make_unique<QProcess>();
-        process->setWorkingDirectory(m_home.path());
-        process->start(QStringLiteral(VANTOREL_EXECUTABLE), QStringList());
+        process->setWorkingDirectory(home());
+        process->start(program, arguments);
         m_programs.push_back(std::move(process));
         return m_programs.back().get();
     }
 
     // Until the program answers on its socket: its first window is open and it has read
     // and normalised the configuration.
-    bool waitUntilListening(QProcess &program)
+    static bool waitUntilListening(QProcess &program, const QString &socket)
     {
         QDeadlineTimer deadline(startTimeoutMs);
         while (!deadline.hasExpired()) {
             if (program.state() == QProcess::NotRunning)
                 return false;
             QLocalSocket probe;
-            probe.connectToServer(SingleInstance::serverPath(configPath()));
+            probe.connectToServer(socket);
             if (probe.waitForConnected(200)) {
                 probe.disconnectFromServer();
                 return true;
@@ -88,13 +146,59 @@ private:
         }
         return false;
     }
+    bool waitUntilListening(QProcess &program) const { return waitUntilListening(program, socketPath()); }
 
-    static bool ended(QProcess &program) { return program.waitForFinished(startTimeoutMs); }
+    static bool ended(QProcess &program, int timeoutMs = startTimeoutMs) { return program.waitForFinished(timeoutMs); }
+
+    // A further start hands over to the running program and ends, reporting windows open.
+    void laterStartHandsOver(int windows)
+    {
+        QProcess *later = start();
+        QVERIFY(ended(*later));
+        QCOMPARE(later->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(later->exitCode(), 0);
+        QCOMPARE(reportedWindows(*later), windows);
+    }
+
+    static bool holds(QProcess &program, const QString &lock)
+    {
+        qint64 holder = 0;
+        return QLockFile(lock).getLockInfo(&holder, nullptr, nullptr) && holder == program.processId();
+    }
+
+    // Until the program has written text on its standard error, within a bound far below a
+    // start's wait for an answer.
+    static bool waitUntilSaid(QProcess &program, const QString &text)
+    {
+        QByteArray said;
+        QDeadlineTimer deadline(promptlyMs);
+        for (bool running = true; running && !deadline.hasExpired(); QTest::qWait(50)) {
+            running = program.state() != QProcess::NotRunning;
+            said += program.readAllStandardError();
+            if (QString::fromUtf8(said).contains(text))
+                return true;
+        }
+        qWarning("%s", said.constData());
+        return false;
+    }
+
+    static void sendSignal(QProcess &program, int number) { QCOMPARE(::kill(pid_t(program.processId()), number), 0); }
+
+    // Until a start has connected to the frozen program and waits for its answer.
+    static void waitUntilWaitingFor(QProcess &frozen, int endsBefore)
+    {
+        if (endsBefore < 0) {
+            QTest::qWait(3000); // long past a start's first connection attempt
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(connectionEnds(frozen.processId()) > endsBefore, startTimeoutMs);
+    }
 
     void stopAll()
     {
         for (const auto &program : m_programs) {
             if (program->state() != QProcess::NotRunning) {
+                ::kill(pid_t(program->processId()), SIGCONT);
                 program->kill();
                 program->waitForFinished();
             }
@@ -102,29 +206,54 @@ private:
         m_programs.clear();
     }
 
-private slots:
-    // One temporary HOME for the whole test, its folders under it; the programs inherit it.
-    void initTestCase()
+    static bool isRoot() { return ::geteuid() == 0; }
+
+    // A folder of another user's, with nothing of this user's inside.
+    static void makeForeignFolder(const QString &path)
     {
-        QVERIFY(m_home.isValid());
-        const QString home = m_home.path();
-        const QString runtime = home + QStringLiteral("/runtime");
-        QVERIFY(QDir().mkpath(runtime));
-        QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        qputenv("HOME", home.toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
-        qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toUtf8());
-        qputenv("XDG_CACHE_HOME", (home + QStringLiteral("/.cache")).toUtf8());
-        qputenv("XDG_STATE_HOME", (home + QStringLiteral("/.local/state")).toUtf8());
+        QVERIFY(makePrivateFolder(path));
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), otherUser, otherUser), 0);
+    }
+
+    static QString deepFolder(const QString &base)
+    {
+        return base + u'/' + QString(PrivateSocketPath::longestPath(), u'd');
+    }
+
+private slots:
+    // One temporary HOME for every test and row, its folders under it; the programs inherit it.
+    void init()
+    {
+        if (m_originalTemp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_originalTemp);
+        m_home = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_home->isValid());
+        const QString runtime = home() + QStringLiteral("/runtime");
+        QVERIFY(makePrivateFolder(runtime));
+        QVERIFY(QDir().mkpath(home() + QStringLiteral("/tmp")));
+        qputenv("HOME", home().toUtf8());
+        qputenv("TMPDIR", (home() + QStringLiteral("/tmp")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home() + QStringLiteral("/.config")).toUtf8());
+        qputenv("XDG_DATA_HOME", (home() + QStringLiteral("/.local/share")).toUtf8());
+        qputenv("XDG_CACHE_HOME", (home() + QStringLiteral("/.cache")).toUtf8());
+        qputenv("XDG_STATE_HOME", (home() + QStringLiteral("/.local/state")).toUtf8());
         qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
         qputenv("QT_QPA_PLATFORM", "offscreen");
         // Nothing leads the programs to a project: their loads end before they wait.
         qunsetenv("QLM_PROJECT_ROOT");
         qunsetenv("SESSION_MANAGER");
-        QVERIFY(configPath().startsWith(home));
+        QVERIFY(configPath().startsWith(home()));
+        QVERIFY(socketPath().startsWith(runtime));
     }
 
-    void cleanup() { stopAll(); }
+    void cleanup()
+    {
+        stopAll();
+        // Folders of another user's are removed as any other.
+        m_home.reset();
+    }
 
     void secondStartHandsOver()
     {
@@ -133,21 +262,13 @@ private slots:
         // Only the user may ask it for windows.
         const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
                                           | QFile::WriteOther | QFile::ExeOther;
-        QCOMPARE(QFileInfo(SingleInstance::serverPath(configPath())).permissions() & others, QFile::Permissions());
+        QCOMPARE(QFileInfo(socketPath()).permissions() & others, QFile::Permissions());
         // The first has read the file and never reads it again.
         write(configPath(), unnormalisedConfig);
 
-        QProcess *second = start();
-        QVERIFY(ended(*second));
-        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(second->exitCode(), 0);
-        QCOMPARE(reportedWindows(*second), 2);
+        laterStartHandsOver(2);
         QCOMPARE(readAll(configPath()), unnormalisedConfig);
-
-        QProcess *third = start();
-        QVERIFY(ended(*third));
-        QCOMPARE(third->exitCode(), 0);
-        QCOMPARE(reportedWindows(*third), 3);
+        laterStartHandsOver(3);
         QCOMPARE(readAll(configPath()), unnormalisedConfig);
         QCOMPARE(first->state(), QProcess::Running);
     }
@@ -158,22 +279,35 @@ private slots:
         QVERIFY(waitUntilListening(*first));
         first->kill(); // SIGKILL: no clean-up of any kind
         QVERIFY(first->waitForFinished());
-        QVERIFY(QFile::exists(SingleInstance::lockPath(configPath())));
-        QVERIFY(QFile::exists(SingleInstance::serverPath(configPath())));
+        QVERIFY(QFile::exists(lockPath()));
+        QVERIFY(QFile::exists(socketPath()));
 
         QProcess *next = start();
         QVERIFY(waitUntilListening(*next));
         QCOMPARE(next->state(), QProcess::Running);
-        qint64 holder = 0;
-        QString host;
-        QString name;
-        QVERIFY(QLockFile(SingleInstance::lockPath(configPath())).getLockInfo(&holder, &host, &name));
-        QCOMPARE(holder, next->processId());
+        QVERIFY(holds(*next, lockPath()));
 
-        QProcess *later = start();
-        QVERIFY(ended(*later));
-        QCOMPARE(later->exitCode(), 0);
-        QCOMPARE(reportedWindows(*later), 2);
+        laterStartHandsOver(2);
+    }
+
+    // No program of ours wrote such a lock file, or it was cut off; nothing holds it.
+    void unreadableLockIsTakenOver_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("text") << QByteArray("not a lock\n");
+        QTest::newRow("no process id") << QByteArray("\nvantorel\n");
+        QTest::newRow("binary") << QByteArray("\x00\xff\xfe\x01", 4);
+    }
+
+    void unreadableLockIsTakenOver()
+    {
+        QFETCH(QByteArray, content);
+        write(lockPath(), content);
+        QProcess *first = start();
+        QVERIFY(waitUntilListening(*first));
+        QVERIFY(holds(*first, lockPath()));
+        laterStartHandsOver(2);
     }
 
     // A holder that never answers (here this test, holding the lock without listening) is
@@ -181,7 +315,7 @@ private slots:
     void silentHolder()
     {
         write(configPath(), unnormalisedConfig);
-        QLockFile lock(SingleInstance::lockPath(configPath()));
+        QLockFile lock(lockPath());
         QVERIFY(lock.tryLock(0));
         QProcess *start = this->start();
         QVERIFY(ended(*start));
@@ -189,6 +323,174 @@ private slots:
         QCOMPARE(start->exitCode(), 1);
         QVERIFY(!QString::fromUtf8(start->readAllStandardError()).isEmpty());
         QCOMPARE(readAll(configPath()), unnormalisedConfig);
+    }
+
+    // The other machine shares the home folder, not its runtime folder: its program cannot be
+    // reached from here, and whether it still runs cannot be told. The start ends at once,
+    // names the machine and the lock file, and leaves the lock alone.
+    void lockOfAnotherMachineIsLeftAlone_data()
+    {
+        QTest::addColumn<bool>("running"); // else a lock left behind there
+        QTest::newRow("left behind") << false;
+        QTest::newRow("running under its own host name") << true;
+    }
+
+    void lockOfAnotherMachineIsLeftAlone()
+    {
+        QFETCH(bool, running);
+        QVERIFY(QSysInfo::machineHostName() != otherMachine);
+        QProcess *there = nullptr;
+        if (running) {
+            if (!isRoot() || QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+                QSKIP("a host name of its own needs unshare and root");
+            const QString runtime = home() + QStringLiteral("/other-machine-runtime");
+            QVERIFY(makePrivateFolder(runtime));
+            const QByteArray ownRuntime = qgetenv("XDG_RUNTIME_DIR");
+            qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+            const QString thereSocket = socketPath();
+            there = start(QStringLiteral("unshare"),
+                          {QStringLiteral("--uts"), QStringLiteral("sh"), QStringLiteral("-c"),
+                           QStringLiteral("hostname \"$0\" && exec \"$1\""), otherMachine,
+                           QStringLiteral(VANTOREL_EXECUTABLE)});
+            qputenv("XDG_RUNTIME_DIR", ownRuntime);
+            if (!waitUntilListening(*there, thereSocket)) {
+                if (there->readAllStandardError().contains("unshare"))
+                    QSKIP("unshare --uts does not work here");
+                QFAIL("the program under its own host name did not come up");
+            }
+            QString host;
+            QVERIFY(QLockFile(lockPath()).getLockInfo(nullptr, &host, nullptr));
+            QCOMPARE(host, otherMachine);
+        } else {
+            // Its process id means nothing here; its machine id is not this one's.
+            write(lockPath(), "4242\nvantorel\n" + otherMachine.toUtf8() + "\n0123456789abcdef0123456789abcdef\n"
+                                  "fedcba98-7654-3210-fedc-ba9876543210\n");
+        }
+        const QByteArray lock = readAll(lockPath());
+        write(configPath(), unnormalisedConfig);
+
+        QProcess *here = start();
+        QVERIFY(ended(*here, promptlyMs));
+        QCOMPARE(here->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(here->exitCode(), 1);
+        const QString said = QString::fromUtf8(here->readAllStandardError());
+        QVERIFY2(said.contains(otherMachine) && said.contains(lockPath()), qPrintable(said));
+        QCOMPARE(readAll(lockPath()), lock);
+        QCOMPARE(readAll(configPath()), unnormalisedConfig);
+        if (there)
+            QCOMPARE(there->state(), QProcess::Running);
+    }
+
+    // The start is waiting for the frozen program's answer when that program is killed: it
+    // takes the lock and comes up as the first.
+    void holderGoneWhileAStartWaits()
+    {
+        QProcess *first = start();
+        QVERIFY(waitUntilListening(*first));
+        QTest::qWait(300); // the probe's connection closed on both ends
+        sendSignal(*first, SIGSTOP);
+        const int endsBefore = connectionEnds(first->processId());
+
+        QProcess *waiting = start();
+        waitUntilWaitingFor(*first, endsBefore);
+        QCOMPARE(waiting->state(), QProcess::Running);
+        first->kill();
+        QVERIFY(first->waitForFinished());
+
+        QVERIFY(waitUntilListening(*waiting));
+        QVERIFY(holds(*waiting, lockPath()));
+        laterStartHandsOver(2);
+    }
+
+    // A start that gave up on a frozen program has gone when the program wakes: its request
+    // opens nothing. This test stands in for that start, asking as it asks and leaving.
+    void requestOfAStartThatLeftOpensNothing()
+    {
+        QProcess *first = start();
+        QVERIFY(waitUntilListening(*first));
+        sendSignal(*first, SIGSTOP);
+        {
+            QLocalSocket asker;
+            asker.connectToServer(socketPath());
+            QVERIFY(asker.waitForConnected(5000));
+            asker.write("open-window\n");
+            QVERIFY(asker.waitForBytesWritten(5000));
+        }
+        sendSignal(*first, SIGCONT);
+        QVERIFY(waitUntilListening(*first));
+        QTest::qWait(300);
+
+        laterStartHandsOver(2);
+    }
+
+    // Where the socket can go. Qt's own fallback for a missing runtime folder is a fixed name
+    // in the temporary folder, which another user may have made first; then, and when the
+    // runtime folder's path is too long for a socket's name, a short folder of the user's own
+    // stands in. With none to be had the program runs without the guard and says so at once.
+    void socketFolder_data()
+    {
+        QTest::addColumn<QString>("runtime");   // "foreign fallback", "too long", "socket taken"
+        QTest::addColumn<QString>("temporary"); // "free", "foreign", "too long"
+        QTest::addColumn<bool>("guarded");
+        QTest::newRow("no runtime folder, Qt's fallback another user's") << "foreign fallback" << "free" << true;
+        QTest::newRow("runtime folder path too long") << "too long" << "free" << true;
+        QTest::newRow("no folder of the user's own") << "foreign fallback" << "foreign" << false;
+        QTest::newRow("every path too long") << "too long" << "too long" << false;
+        QTest::newRow("a folder where the socket goes") << "socket taken" << "free" << false;
+    }
+
+    void socketFolder()
+    {
+        QFETCH(QString, runtime);
+        QFETCH(QString, temporary);
+        QFETCH(bool, guarded);
+        QString temp = home() + QStringLiteral("/tmp");
+        if (temporary == "too long") {
+            temp = deepFolder(temp);
+            QVERIFY(QDir().mkpath(temp));
+            qputenv("TMPDIR", temp.toUtf8());
+        }
+        const passwd *user = ::getpwuid(::geteuid());
+        QVERIFY(user);
+        const QString userName = QString::fromLocal8Bit(user->pw_name);
+        if (runtime == "foreign fallback" || temporary == "foreign") {
+            if (!isRoot())
+                QSKIP("making another user's folder needs root");
+        }
+        if (runtime == "foreign fallback") {
+            qunsetenv("XDG_RUNTIME_DIR");
+            makeForeignFolder(temp + QStringLiteral("/runtime-") + userName);
+        } else if (runtime == "too long") {
+            const QString deep = deepFolder(home() + QStringLiteral("/runtime"));
+            QVERIFY(makePrivateFolder(deep));
+            qputenv("XDG_RUNTIME_DIR", deep.toUtf8());
+        } else {
+            QVERIFY(QDir().mkpath(socketPath()));
+        }
+        const QString own = temp + QStringLiteral("/vantorel-") + QString::number(::geteuid());
+        if (temporary == "foreign")
+            makeForeignFolder(own);
+
+        QProcess *first = start();
+        if (guarded) {
+            QVERIFY(socketPath().startsWith(own + u'/'));
+            QVERIFY(waitUntilListening(*first));
+            struct stat folder {};
+            QCOMPARE(::lstat(QFile::encodeName(own).constData(), &folder), 0);
+            QCOMPARE(folder.st_uid, ::geteuid());
+            QCOMPARE(mode_t(folder.st_mode & 0777), mode_t(0700));
+            laterStartHandsOver(2);
+            return;
+        }
+        // Every start says so and comes up, none waits for another.
+        QProcess *later = start();
+        for (QProcess *program : {first, later}) {
+            QVERIFY(waitUntilSaid(*program, QStringLiteral("本次启动不检查")));
+            QCOMPARE(program->state(), QProcess::Running);
+        }
+        QTest::qWait(1000);
+        QCOMPARE(later->state(), QProcess::Running);
+        QCOMPARE(first->state(), QProcess::Running);
     }
 
     // Whichever takes the lock is the program; the other hands over to it.

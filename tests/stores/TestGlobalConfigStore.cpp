@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -81,6 +82,36 @@ QString inChildWithFileSizeLimit(rlim_t limit, const std::function<QString()> &w
     return QString::fromUtf8(outcome);
 }
 
+// A directory entry as it stands, links not followed: its type, size, device, and where a
+// link leads.
+struct FileNode
+{
+    mode_t type = 0;
+    qint64 size = -1;
+    dev_t device = 0;
+    QString linkTarget;
+
+    static FileNode at(const QString &path)
+    {
+        struct stat info {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+            return {};
+        return {mode_t(info.st_mode & S_IFMT), qint64(info.st_size), info.st_rdev,
+                S_ISLNK(info.st_mode) ? QFile::symLinkTarget(path) : QString()};
+    }
+
+    bool operator==(const FileNode &) const = default;
+};
+
+char *toString(const FileNode &node)
+{
+    return QTest::toString(QStringLiteral("type %1, %2 bytes, device %3, link to '%4'")
+                               .arg(node.type, 0, 8)
+                               .arg(node.size)
+                               .arg(qulonglong(node.device))
+                               .arg(node.linkTarget));
+}
+
 GlobalLauncherConfig config(QString root, QString python, QString profile, QString venv, bool onboarded,
                             QString mode)
 {
@@ -120,6 +151,48 @@ private:
     GlobalLauncherConfig completeConfig() const
     {
         return config("/work/chat", "/opt/py/bin/python3", "alice", "/work/chat/.venv", true, "manual");
+    }
+
+    // What a link of the row's kind leads to, made outside the configuration folder: empty
+    // for a pipe that stands in the file's place itself, nothing when it cannot be made here.
+    std::optional<QString> makeTarget(const QString &kind) const
+    {
+        const QString elsewhere = m_home->path() + "/elsewhere";
+        if (!QDir().mkpath(elsewhere))
+            return std::nullopt;
+        if (kind == "fifo")
+            return QString();
+        if (kind == "fifo link") {
+            const QString fifo = elsewhere + "/pipe";
+            return ::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0 ? std::optional(fifo) : std::nullopt;
+        }
+        if (kind == "device link")
+            return deviceLikeZero(elsewhere + "/zero");
+        if (kind == "dangling link")
+            return elsewhere + "/nothing";
+        if (kind == "folder link")
+            return elsewhere;
+        // A valid record padded with zero bytes to one byte over the bound (sparse).
+        const QString huge = elsewhere + "/huge.json";
+        QFile file(huge);
+        if (!file.open(QIODevice::WriteOnly) || file.write(completeConfig().toJson()) <= 0
+            || !file.resize(GlobalConfigStore::maxConfigBytes + 1))
+            return std::nullopt;
+        return huge;
+    }
+
+    // A device node of the test's own that reads as /dev/zero, so that a save written through
+    // a link could replace nothing of the machine's. Without the right to make one, the link
+    // leads to /dev/zero itself, which only root could replace: then there is none.
+    static std::optional<QString> deviceLikeZero(const QString &path)
+    {
+        struct stat zero {};
+        if (::stat("/dev/zero", &zero) == 0
+            && ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, zero.st_rdev) == 0)
+            return path;
+        if (::geteuid() == 0)
+            return std::nullopt;
+        return QStringLiteral("/dev/zero");
     }
 
 private slots:
@@ -201,45 +274,113 @@ private slots:
 
     // What stands in place of the file is no regular file of a sane size: reading it would
     // block for ever (a pipe nobody writes) or never end (a device). The defaults come at
-    // once, and nothing is written beside or over it.
-    void fileThatIsNoRegularFileGivesDefaults_data()
+    // once; what stood there is moved aside whole, unread, and the first save writes a new
+    // file beside it without writing into any pipe or device.
+    void fileThatIsNotReadIsSetAside_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::newRow("named pipe") << "fifo";
-        QTest::newRow("link to /dev/zero") << "device link";
+        QTest::newRow("link to a device") << "device link";
         QTest::newRow("link to a pipe") << "fifo link";
+        QTest::newRow("link to nothing") << "dangling link";
         QTest::newRow("larger than the bound") << "huge";
+        QTest::newRow("link to a file larger than the bound") << "huge link";
     }
 
-    void fileThatIsNoRegularFileGivesDefaults()
+    void fileThatIsNotReadIsSetAside()
     {
         QFETCH(QString, kind);
         const QString path = configPath();
         QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-        const QByteArray encoded = QFile::encodeName(path);
-        const QByteArray fifo = QFile::encodeName(path + ".fifo");
-        if (kind == "fifo") {
-            QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
-        } else if (kind == "fifo link") {
-            QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
-            QVERIFY(QFile::link(QString::fromLocal8Bit(fifo), path));
-        } else if (kind == "device link") {
-            QVERIFY(QFile::link("/dev/zero", path));
+        const std::optional<QString> made = makeTarget(kind);
+        if (!made)
+            QSKIP("what the link leads to cannot be made here");
+        const QString target = *made;
+        if (target.isEmpty()) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == "huge") {
+            QVERIFY(QFile::rename(target, path));
         } else {
-            // A valid record padded with zero bytes to one byte over the bound (sparse).
-            writeFile(path, completeConfig().toJson());
-            QFile file(path);
-            QVERIFY(file.resize(GlobalConfigStore::maxConfigBytes + 1));
+            QVERIFY(QFile::link(target, path));
         }
-        const QFileInfo before(path);
-        const auto entries = [&] { return QDir(before.absolutePath()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot); };
-        const QStringList entriesBefore = entries();
+        const FileNode before = FileNode::at(path);
+        const FileNode targetBefore = FileNode::at(target);
+        const QString folder = QFileInfo(path).absolutePath();
+        const auto entries = [&] { return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot); };
 
         QCOMPARE(store().load(), GlobalLauncherConfig::makeDefault());
 
-        QCOMPARE(entries(), entriesBefore);
-        QCOMPARE(QFileInfo(path).isSymLink(), before.isSymLink());
-        QCOMPARE(QFileInfo(path).size(), before.size());
+        QCOMPARE(entries(), QStringList{"config.json.invalid"});
+        QCOMPARE(FileNode::at(store().invalidCopyPath()), before);
+
+        store().save(completeConfig());
+        QCOMPARE(entries(), (QStringList{"config.json", "config.json.invalid"}));
+        QCOMPARE(FileNode::at(path).type, mode_t(S_IFREG));
+        QCOMPARE(store().load(), completeConfig());
+        QCOMPARE(FileNode::at(store().invalidCopyPath()), before);
+        if (!target.isEmpty() && kind != "huge")
+            QCOMPARE(FileNode::at(target), targetBefore);
+    }
+
+    // A link made after the load leads nowhere a file can be written: the save replaces the
+    // link with the file, and the pipe, the device or the folder stays as it was, nothing is
+    // created where a dangling link points. The copy of an undecodable file is written alike.
+    void saveReplacesALinkToNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("copy"); // the link stands where the copy goes, not the file
+        QTest::newRow("link to a pipe") << "fifo link" << false;
+        QTest::newRow("link to a device") << "device link" << false;
+        QTest::newRow("link to nothing") << "dangling link" << false;
+        QTest::newRow("link to a folder") << "folder link" << false;
+        QTest::newRow("copy over a link to a pipe") << "fifo link" << true;
+        QTest::newRow("copy over a link to a device") << "device link" << true;
+    }
+
+    void saveReplacesALinkToNoRegularFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, copy);
+        const QString linkPath = copy ? store().invalidCopyPath() : configPath();
+        QVERIFY(QDir().mkpath(QFileInfo(linkPath).absolutePath()));
+        const std::optional<QString> made = makeTarget(kind);
+        if (!made)
+            QSKIP("what the link leads to cannot be made here");
+        const QString target = *made;
+        QVERIFY(QFile::link(target, linkPath));
+        const FileNode targetBefore = FileNode::at(target);
+        const QByteArray undecodable = completeFile("projectRoot", 42);
+
+        QByteArray expected;
+        if (copy) {
+            writeFile(configPath(), undecodable);
+            store().load();
+            expected = undecodable;
+        } else {
+            store().save(completeConfig());
+            expected = completeConfig().toJson();
+        }
+
+        QCOMPARE(FileNode::at(linkPath).type, mode_t(S_IFREG));
+        QCOMPARE(readFile(linkPath), expected);
+        QCOMPARE(FileNode::at(target), targetBefore);
+        QCOMPARE(QDir(QFileInfo(linkPath).absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(),
+                 copy ? 2 : 1);
+    }
+
+    // As dotfile managers keep it: the target is rewritten and the link stays.
+    void saveWritesThroughALinkToAFile()
+    {
+        const QString target = m_home->path() + "/dotfiles/config.json";
+        writeFile(target, completeFile("installMode", "automatic"));
+        QVERIFY(QDir().mkpath(QFileInfo(configPath()).absolutePath()));
+        QVERIFY(QFile::link(target, configPath()));
+
+        store().save(completeConfig());
+
+        QCOMPARE(QFileInfo(configPath()).symLinkTarget(), target);
+        QCOMPARE(readFile(target), completeConfig().toJson());
+        QCOMPARE(store().load(), completeConfig());
         QVERIFY(!QFileInfo::exists(store().invalidCopyPath()));
     }
 
