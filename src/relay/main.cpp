@@ -1,13 +1,10 @@
 // The chat client's output relay: copies the client's two output streams into the launch's
 // log file and on to the workbench, for as long as the client writes. It is a small program
-// of its own, without Qt, so that it starts at once and holds nothing of the workbench; the
-// workbench starts it with its ends at fixed places:
-//   3, 4  the client's standard output and standard error (read)
-//   5, 6  the same two, passed on to the workbench (written while the workbench reads)
-//   7     the log file, open for appending
-//   8     closed once the relay runs on its own
-// It leaves the workbench's process at once, so that no one waits for it, and ends when both
-// of the client's streams have closed.
+// of its own, without Qt, so that it starts at once and holds nothing of the workbench; its
+// ends are at the places RelayEnds names. It leaves the workbench's process at once, so that
+// no one waits for it, and ends when both of the client's streams have closed.
+#include "RelayEnds.h"
+
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -18,12 +15,7 @@
 
 namespace {
 
-constexpr int clientOutput = 3;
-constexpr int clientError = 4;
-constexpr int outputOnward = 5;
-constexpr int errorOnward = 6;
-constexpr int logFile = 7;
-constexpr int ready = 8;
+using namespace RelayEnds;
 
 bool writeAll(int descriptor, const char *data, ssize_t size)
 {

@@ -1,5 +1,6 @@
 #include "OutputRelay.h"
 
+#include "relay/RelayEnds.h"
 #include "support/UserFacingError.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <system_error>
+#include <utility>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -78,9 +80,6 @@ Pipe makePipe()
     return {FileDescriptor(ends[0]), FileDescriptor(ends[1])};
 }
 
-// The relay's ends, at fixed places after the standard streams: the child's output and
-// error, the same two passed on, the log file, and one it closes once it relays.
-constexpr std::array<int, 6> relayEnds{3, 4, 5, 6, 7, 8};
 // How long the workbench waits for a relay to start.
 constexpr int relayStartTimeoutMs = 30000;
 constexpr char relayName[] = "vantorel-output-relay";
@@ -143,12 +142,17 @@ OutputRelay::Ends OutputRelay::launch(int logFile)
 
     Pipe ready = makePipe();
 
-    // Copies above the relay's places, so that moving one end never overwrites another.
-    std::array<FileDescriptor, relayEnds.size()> ends;
-    const std::array<int, relayEnds.size()> sources{output.read.get(),      error.read.get(), outputOnward.write.get(),
-                                                    errorOnward.write.get(), logFile,          ready.write.get()};
+    // Each end and its place in the relay. Copies above those places come first, so that
+    // moving one end never overwrites another.
+    const std::array<std::pair<int, int>, 6> placed{{{output.read.get(), RelayEnds::clientOutput},
+                                                     {error.read.get(), RelayEnds::clientError},
+                                                     {outputOnward.write.get(), RelayEnds::outputOnward},
+                                                     {errorOnward.write.get(), RelayEnds::errorOnward},
+                                                     {logFile, RelayEnds::logFile},
+                                                     {ready.write.get(), RelayEnds::ready}}};
+    std::array<FileDescriptor, placed.size()> ends;
     for (size_t i = 0; i < ends.size(); ++i) {
-        ends[i].reset(::fcntl(sources[i], F_DUPFD_CLOEXEC, relayEnds.back() + 1));
+        ends[i].reset(::fcntl(placed[i].first, F_DUPFD_CLOEXEC, RelayEnds::last + 1));
         if (!ends[i].isOpen())
             failWith("fcntl", errno);
     }
@@ -158,11 +162,11 @@ OutputRelay::Ends OutputRelay::launch(int logFile)
     posix_spawn_file_actions_adddup2(&actions.actions, STDIN_FILENO, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions.actions, STDIN_FILENO, STDERR_FILENO);
     for (size_t i = 0; i < ends.size(); ++i)
-        posix_spawn_file_actions_adddup2(&actions.actions, ends[i].get(), relayEnds[i]);
+        posix_spawn_file_actions_adddup2(&actions.actions, ends[i].get(), placed[i].second);
     // Every other descriptor stays behind, also one the workbench inherited without
     // close-on-exec: the relay must hold none of the workbench's (its lock, a caller's pipe).
     for (int descriptor : inheritedDescriptors())
-        if (descriptor > relayEnds.back())
+        if (descriptor > RelayEnds::last)
             posix_spawn_file_actions_addclose(&actions.actions, descriptor);
     const short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
     posix_spawnattr_setflags(&actions.attributes, flags);

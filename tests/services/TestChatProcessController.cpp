@@ -5,7 +5,6 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -163,16 +162,6 @@ private:
     QStringList m_states;
 };
 
-bool isOpenHere(const QString &path)
-{
-    const QString wanted = QFileInfo(path).canonicalFilePath();
-    QDirIterator fds(QStringLiteral("/proc/self/fd"), QDir::System | QDir::Files | QDir::NoDotAndDotDot);
-    while (fds.hasNext())
-        if (QFileInfo(fds.next()).symLinkTarget() == wanted)
-            return true;
-    return false;
-}
-
 QString standardInputIdentity()
 {
     struct stat info;
@@ -204,6 +193,21 @@ QString linkTarget(const QString &link)
     return size < 0 ? QString() : QFile::decodeName(QByteArray(target, size));
 }
 
+// What each open descriptor of the process ("self" for this one) leads to.
+QMap<int, QString> descriptorsOf(const QString &process)
+{
+    QMap<int, QString> targets;
+    const QString fds = "/proc/" + process + "/fd";
+    for (const QString &fd : QDir(fds).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+        targets.insert(fd.toInt(), linkTarget(fds + '/' + fd));
+    return targets;
+}
+
+bool isOpenHere(const QString &path)
+{
+    return descriptorsOf(QStringLiteral("self")).values().contains(QFileInfo(path).canonicalFilePath());
+}
+
 // The processes that hold the file open, each with what its descriptors lead to.
 QMap<qint64, QMap<int, QString>> holdersOf(const QString &path)
 {
@@ -211,10 +215,7 @@ QMap<qint64, QMap<int, QString>> holdersOf(const QString &path)
     QMap<qint64, QMap<int, QString>> holders;
     const QStringList processes = QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
     for (const QString &process : processes) {
-        QMap<int, QString> targets;
-        const QString fds = "/proc/" + process + "/fd";
-        for (const QString &fd : QDir(fds).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
-            targets.insert(fd.toInt(), linkTarget(fds + '/' + fd));
+        const QMap<int, QString> targets = descriptorsOf(process);
         if (targets.values().contains(wanted))
             holders.insert(process.toLongLong(), targets);
     }

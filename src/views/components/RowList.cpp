@@ -1,6 +1,7 @@
 #include "RowList.h"
 
 #include "DesignSystem.h"
+#include "FocusKeeper.h"
 #include "PageLayout.h"
 
 #include <QApplication>
@@ -92,10 +93,10 @@ RowList::RowList(const Look &look, QWidget *parent)
         column->addLayout(m_holder);
         m_scroll->setWidget(content);
         outer->addWidget(m_scroll);
-        if (look.frame == Frame::panel)
+        if (look.frame == Frame::panel) {
             content->installEventFilter(this);
-        if (look.frame == Frame::panel)
             setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        }
     }
     m_container = makeContainer({});
     m_holder->addWidget(m_container);
@@ -146,8 +147,6 @@ void RowList::setRows(const QList<QWidget *> &rows)
         }
         focusedStop = std::max<qsizetype>(0, focusedStop);
     }
-    m_focusTarget.clear();
-    m_focusStandIn.clear();
 
     // One step: the old container leaves the page at once (and the focus chain), the new
     // one takes its place; the old rows are deleted later.
@@ -206,18 +205,18 @@ void RowList::releasePicture()
     setUpdatesEnabled(true);
 }
 
-// The stop at that place of the row; one that is disabled now (its row's job runs) has its
-// nearest enabled neighbour in the row hold the focus until it is enabled again.
+// The stop at that place of the row. One that is disabled now (its row's job runs) keeps the
+// focus in its place until it is enabled again, as every busy button does; any other
+// disabled stop hands it to its nearest enabled neighbour in the row.
 void RowList::focusRowStop(QWidget *row, qsizetype position)
 {
     QList<QWidget *> stops;
     collectTabStops(row, stops);
     if (stops.isEmpty())
         return;
-    QWidget *target = stops[std::clamp<qsizetype>(position, 0, stops.size() - 1)];
-    QWidget *focus = target;
-    if (!target->isEnabled()) {
-        const qsizetype at = stops.indexOf(target);
+    const qsizetype at = std::clamp<qsizetype>(position, 0, stops.size() - 1);
+    QWidget *focus = stops[at];
+    if (!focus->isEnabled() && !FocusKeeper::holdInPlace(focus)) {
         focus = nullptr;
         for (qsizetype distance = 1; !focus && distance < stops.size(); ++distance) {
             for (qsizetype i : {at - distance, at + distance}) {
@@ -229,11 +228,9 @@ void RowList::focusRowStop(QWidget *row, qsizetype position)
         }
         if (!focus)
             return;
-        m_focusTarget = target;
-        m_focusStandIn = focus;
-        target->installEventFilter(this);
     }
-    focus->setFocus(Qt::OtherFocusReason);
+    if (focus->isEnabled())
+        focus->setFocus(Qt::OtherFocusReason);
     if (m_scroll)
         QMetaObject::invokeMethod(this, &RowList::scrollFocusIntoView, Qt::QueuedConnection);
 }
@@ -270,14 +267,7 @@ void RowList::orderTabs(const QList<QWidget *> &rows)
 
 bool RowList::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_focusTarget && event->type() == QEvent::EnabledChange && m_focusTarget->isEnabled()) {
-        QWidget *target = m_focusTarget;
-        target->removeEventFilter(this);
-        if (m_focusStandIn && target->window()->focusWidget() == m_focusStandIn)
-            target->setFocus(Qt::OtherFocusReason);
-        m_focusTarget.clear();
-        m_focusStandIn.clear();
-    } else if (m_scroll && watched == m_scroll->widget() && event->type() == QEvent::LayoutRequest) {
+    if (m_scroll && watched == m_scroll->widget() && event->type() == QEvent::LayoutRequest) {
         // Rows that change their height change the list's.
         updateGeometry();
     }

@@ -3,7 +3,6 @@
 #include <QFrame>
 #include <QList>
 #include <QMargins>
-#include <QPointer>
 
 #include <any>
 
@@ -87,10 +86,6 @@ private:
     QWidget *m_container = nullptr;
     QList<QWidget *> m_rows;
     bool m_pictureHeld = false;
-    // A stop that was disabled when the focus came back to its row; the focus waits on
-    // its neighbour until it is enabled.
-    QPointer<QWidget> m_focusTarget;
-    QPointer<QWidget> m_focusStandIn;
     std::any m_shownItems;
     int m_rebuilds = 0;
 };
