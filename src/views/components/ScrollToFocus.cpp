@@ -45,14 +45,18 @@ void bringIntoView(QScrollBar *bar, int start, int length, int visibleStart, int
         bar->setValue(start);
 }
 
+// Marks an area that follows the focus.
+constexpr char followsFocus[] = "scrollsToFocus";
+
+// One for the program: focus events go to the control alone, never to the area around it,
+// so they are watched where every event passes, and each marked area around the control
+// brings it into view.
 class Follower final : public QObject
 {
 public:
-    explicit Follower(QScrollArea *area)
-        : QObject(area)
-        , m_area(area)
+    Follower()
+        : QObject(qApp)
     {
-        // Focus events go to the control alone, never to the area around it.
         qApp->installEventFilter(this);
     }
 
@@ -62,31 +66,38 @@ protected:
         // The window coming back to the front gives the focus back where the person left
         // it, maybe scrolled away on purpose.
         if (event->type() == QEvent::FocusIn && watched->isWidgetType()
-            && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason)
-            show(static_cast<QWidget *>(watched));
+            && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason) {
+            auto *control = static_cast<QWidget *>(watched);
+            for (QWidget *around = control->parentWidget(); around; around = around->parentWidget()) {
+                auto *area = qobject_cast<QScrollArea *>(around);
+                if (area && area->property(followsFocus).toBool())
+                    show(area, control);
+            }
+        }
         return false;
     }
 
 private:
-    void show(QWidget *control)
+    static void show(QScrollArea *area, QWidget *control)
     {
-        QWidget *content = m_area->widget();
+        QWidget *content = area->widget();
         if (!content || !content->isAncestorOf(control) || !control->isVisible())
             return;
         const QRect place = placeInContent(control, content);
-        const QRect visible(-content->pos(), m_area->viewport()->size());
-        bringIntoView(m_area->verticalScrollBar(), place.top(), place.height(), visible.top(), visible.height());
-        bringIntoView(m_area->horizontalScrollBar(), place.left(), place.width(), visible.left(), visible.width());
+        const QRect visible(-content->pos(), area->viewport()->size());
+        bringIntoView(area->verticalScrollBar(), place.top(), place.height(), visible.top(), visible.height());
+        bringIntoView(area->horizontalScrollBar(), place.left(), place.width(), visible.left(), visible.width());
     }
-
-    QScrollArea *m_area;
 };
 
 } // namespace
 
 void follow(QScrollArea *area)
 {
-    new Follower(area);
+    static QPointer<Follower> follower;
+    if (!follower)
+        follower = new Follower;
+    area->setProperty(followsFocus, true);
 }
 
 } // namespace ScrollToFocus
