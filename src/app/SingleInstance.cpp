@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -53,6 +54,40 @@ bool askerIsPresent(const QLocalSocket &socket)
     return peeked > 0 || (peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
 }
 
+// The holder a lock file names, from the lines QLockFile writes: process id, program, host
+// name, then machine id and boot id (missing from locks of older programs, empty where the
+// system tells none).
+struct LockHolder
+{
+    QString host;
+    QByteArray machineId;
+
+    // Its socket is within reach only there. The host name alone cannot tell: a laptop's
+    // follows its network while the program runs, and two machines may bear one name. Where
+    // both sides know a machine id it decides, read as Qt reads it for the lock; a lock of an
+    // earlier boot of this machine is stale and taken by tryLock, which compares the boot id.
+    bool isOfThisMachine() const
+    {
+        const QByteArray ownMachineId = QSysInfo::machineUniqueId();
+        if (!machineId.isEmpty() && !ownMachineId.isEmpty())
+            return machineId == ownMachineId;
+        return host.isEmpty() || host == QSysInfo::machineHostName();
+    }
+};
+
+// Nothing where the file names no holder; its lines are short.
+std::optional<LockHolder> readLockHolder(const QString &lockPath)
+{
+    QFile file(lockPath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    const QList<QByteArray> lines = file.read(4096).split('\n');
+    bool counted = false;
+    if (lines.value(0).toLongLong(&counted) <= 0 || !counted)
+        return std::nullopt;
+    return LockHolder{QString::fromUtf8(lines.value(2)), lines.value(3)};
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString &configPath, QObject *parent)
@@ -95,10 +130,8 @@ std::optional<int> SingleInstance::handOverToRunning()
             printLine(stderr, QStringLiteral("无法创建锁文件 ") + m_lock.fileName() + unguarded);
             return std::nullopt;
         }
-        qint64 holder = 0;
-        QString host;
-        QString name;
-        if (!m_lock.getLockInfo(&holder, &host, &name)) {
+        const std::optional<LockHolder> holder = readLockHolder(m_lock.fileName());
+        if (!holder) {
             if (!unreadable.isValid()) {
                 unreadable.start();
             } else if (unreadable.hasExpired(unreadableLockGraceMs)) {
@@ -109,19 +142,19 @@ std::optional<int> SingleInstance::handOverToRunning()
             }
         } else {
             unreadable.invalidate();
-            // Its socket lies on that machine, out of reach; whether it still runs cannot be
-            // told from here.
-            if (!host.isEmpty() && host != QSysInfo::machineHostName()) {
-                printLine(stderr, QStringLiteral("Vantorel 工作台已在计算机 %1 上运行（锁文件 %2）。"
-                                                 "那里的程序若已不在运行，请删除该锁文件后再启动")
-                                      .arg(host, m_lock.fileName()));
-                return 1;
-            }
+            // Only a holder on this machine can listen there, whatever its lock names.
             QLocalSocket socket;
             socket.connectToServer(*m_serverPath);
             if (socket.waitForConnected(remainingMs(deadline))) {
                 if (const std::optional<int> status = askForWindow(socket, deadline))
                     return status;
+            } else if (!holder->isOfThisMachine()) {
+                // Its socket lies on that machine, out of reach; whether it still runs cannot be
+                // told from here.
+                printLine(stderr, QStringLiteral("Vantorel 工作台已在另一台计算机 %1 上运行（锁文件 %2）。"
+                                                 "那里的程序若已不在运行，请删除该锁文件后再启动")
+                                      .arg(holder->host, m_lock.fileName()));
+                return 1;
             }
         }
         if (deadline.hasExpired())

@@ -17,7 +17,9 @@ class QLocalSocket;
 // that socket and ends, before anything has read or written the configuration. A lock left
 // behind by a killed program is stale (its process is gone) and is taken over, and with it
 // the socket; so is a lock file that names no holder at all. A lock held on another machine
-// that shares the folder is never taken: the start ends and names that machine.
+// that shares the folder is never taken: the start ends and names that machine. Which
+// machine holds it is told by the machine id the lock records, not by the host name, which
+// may have changed since the holder started.
 class SingleInstance final : public QObject
 {
     Q_OBJECT

@@ -1,12 +1,14 @@
 // One program per user, with the real executable: a second start hands over and ends
 // without touching the configuration, two starts at once leave one program, a program
 // killed with SIGKILL leaves nothing that stops the next start, a lock held on another
-// machine is left alone, and the socket lies only where no other user can write.
+// machine is left alone while one this machine wrote under another host name is not, and
+// the socket lies only where no other user can write.
 
 #include "app/PrivateSocketPath.h"
 #include "app/SingleInstance.h"
 #include "stores/GlobalConfigStore.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -16,7 +18,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +26,7 @@
 #include <csignal>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -42,6 +44,11 @@ const QByteArray unnormalisedConfig = R"({"projectRoot":"","pythonExecutable":"p
                                       R"("venvPath":"","hasCompletedOnboarding":true,"installMode":"sometimes"})";
 
 const QString otherMachine = QStringLiteral("vantorel-other-machine");
+const QByteArray otherMachineId = "0123456789abcdef0123456789abcdef";
+// What a start says when a program it cannot reach may still hold the lock, and when the
+// program it reached does not answer.
+const QString deleteAdvice = QStringLiteral("请删除该锁文件");
+const QString noAnswer = QStringLiteral("没有应答");
 // Another user's id, for folders that user made.
 constexpr uid_t otherUser = 65534;
 
@@ -57,6 +64,16 @@ void write(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A lock file's lines as QLockFile writes them; ids are the machine id and the boot id,
+// which older programs did not write.
+QByteArray lockFile(qint64 process, const QString &program, const QString &host, const QByteArrayList &ids = {})
+{
+    QByteArray lines = QByteArray::number(process) + '\n' + program.toUtf8() + '\n' + host.toUtf8() + '\n';
+    for (const QByteArray &id : ids)
+        lines += id + '\n';
+    return lines;
 }
 
 bool makePrivateFolder(const QString &path)
@@ -151,13 +168,50 @@ private:
     static bool ended(QProcess &program, int timeoutMs = startTimeoutMs) { return program.waitForFinished(timeoutMs); }
 
     // A further start hands over to the running program and ends, reporting windows open.
-    void laterStartHandsOver(int windows)
+    void laterStartHandsOver(int windows) { handsOver(*start(), windows); }
+
+    static void handsOver(QProcess &later, int windows)
     {
-        QProcess *later = start();
-        QVERIFY(ended(*later));
-        QCOMPARE(later->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(later->exitCode(), 0);
-        QCOMPARE(reportedWindows(*later), windows);
+        QVERIFY(ended(later));
+        QCOMPARE(later.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(later.exitCode(), 0);
+        QCOMPARE(reportedWindows(later), windows);
+        const QString said = QString::fromUtf8(later.readAllStandardError());
+        QVERIFY2(!said.contains(deleteAdvice), qPrintable(said));
+    }
+
+    // unshare's options that give a program a host name of its own (with ownFiles, also files
+    // mounted over its view of the system's), as root or else in a user namespace; nothing
+    // where neither works here.
+    static std::optional<QStringList> namespaceOptions(bool ownFiles)
+    {
+        QStringList options{QStringLiteral("--uts")};
+        if (ownFiles)
+            options << QStringLiteral("--mount");
+        for (const QStringList &tried : {options, QStringList{QStringLiteral("--map-root-user")} + options}) {
+            QProcess probe;
+            probe.start(QStringLiteral("unshare"), tried + QStringList{QStringLiteral("true")});
+            if (probe.waitForFinished() && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+                return tried;
+        }
+        return std::nullopt;
+    }
+
+    // A start under hostName, with the machine id in machineIdFile where one is given: as on
+    // this machine after its host name changed, or as on another machine. Nothing where this
+    // system gives no process a host name of its own.
+    QProcess *startUnderHostName(const QString &hostName, const QString &machineIdFile = {})
+    {
+        const std::optional<QStringList> options = namespaceOptions(!machineIdFile.isEmpty());
+        if (!options)
+            return nullptr;
+        QString script = QStringLiteral("hostname \"$0\" && exec \"$1\"");
+        if (!machineIdFile.isEmpty())
+            script.prepend(QStringLiteral("for id in /etc/machine-id /var/lib/dbus/machine-id; do "
+                                          "[ ! -e \"$id\" ] || mount --bind \"$2\" \"$id\" || exit 1; done; "));
+        return start(QStringLiteral("unshare"), *options + QStringList{QStringLiteral("sh"), QStringLiteral("-c"), script,
+                                                                       hostName, QStringLiteral(VANTOREL_EXECUTABLE),
+                                                                       machineIdFile});
     }
 
     static bool holds(QProcess &program, const QString &lock)
@@ -290,17 +344,23 @@ private slots:
         laterStartHandsOver(2);
     }
 
-    // No program of ours wrote such a lock file, or it was cut off; nothing holds it.
-    void unreadableLockIsTakenOver_data()
+    // No program of ours wrote such a lock file, or it was cut off, or its holder ran before
+    // this machine last started; nothing holds it.
+    void lockOfNoHolderIsTakenOver_data()
     {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("text") << QByteArray("not a lock\n");
         QTest::newRow("no process id") << QByteArray("\nvantorel\n");
         QTest::newRow("binary") << QByteArray("\x00\xff\xfe\x01", 4);
+        // Its process id now belongs to a running program of the name it records: this test.
+        QTest::newRow("of an earlier boot of this machine")
+            << lockFile(QCoreApplication::applicationPid(), QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
+                        QSysInfo::machineHostName(),
+                        {QSysInfo::machineUniqueId(), "00000000-0000-4000-8000-000000000000"});
     }
 
-    void unreadableLockIsTakenOver()
+    void lockOfNoHolderIsTakenOver()
     {
         QFETCH(QByteArray, content);
         write(lockPath(), content);
@@ -311,60 +371,109 @@ private slots:
     }
 
     // A holder that never answers (here this test, holding the lock without listening) is
-    // still a running program: a start neither becomes a second one nor reports success.
+    // still a running program: a start neither becomes a second one nor reports success. Nor
+    // does it take this machine's holder for another machine's when the host name the lock
+    // records is no longer this machine's.
+    void silentHolder_data()
+    {
+        QTest::addColumn<QString>("lockHost"); // empty: the host name as the lock was written
+        QTest::newRow("under this host name") << QString();
+        QTest::newRow("under a former host name of this machine") << QStringLiteral("vantorel-former-name");
+    }
+
     void silentHolder()
     {
+        QFETCH(QString, lockHost);
         write(configPath(), unnormalisedConfig);
         QLockFile lock(lockPath());
         QVERIFY(lock.tryLock(0));
+        if (!lockHost.isEmpty()) {
+            QList<QByteArray> lines = readAll(lockPath()).split('\n');
+            QVERIFY(lines.size() > 2);
+            lines[2] = lockHost.toUtf8();
+            write(lockPath(), lines.join('\n'));
+        }
+        const QByteArray written = readAll(lockPath());
         QProcess *start = this->start();
         QVERIFY(ended(*start));
         QCOMPARE(start->exitStatus(), QProcess::NormalExit);
         QCOMPARE(start->exitCode(), 1);
-        QVERIFY(!QString::fromUtf8(start->readAllStandardError()).isEmpty());
+        const QString said = QString::fromUtf8(start->readAllStandardError());
+        QVERIFY2(said.contains(noAnswer) && !said.contains(deleteAdvice), qPrintable(said));
         QCOMPARE(readAll(configPath()), unnormalisedConfig);
+        QCOMPARE(readAll(lockPath()), written);
+    }
+
+    // The host name has changed under the running program, as a laptop's does with its
+    // network: a start under the new name hands over as one under the old name does.
+    void secondStartUnderAnotherHostNameHandsOver_data()
+    {
+        QTest::addColumn<QString>("hostName"); // empty: the one the first started under
+        QTest::newRow("same host name") << QString();
+        QTest::newRow("host name changed since the first start") << QStringLiteral("vantorel-renamed");
+    }
+
+    void secondStartUnderAnotherHostNameHandsOver()
+    {
+        QFETCH(QString, hostName);
+        QProcess *first = start();
+        QVERIFY(waitUntilListening(*first));
+        QString lockHost;
+        QVERIFY(QLockFile(lockPath()).getLockInfo(nullptr, &lockHost, nullptr));
+        QVERIFY(lockHost != hostName);
+
+        QProcess *later = hostName.isEmpty() ? start() : startUnderHostName(hostName);
+        if (!later)
+            QSKIP("no host name of its own for a process here: unshare --uts needs root or user namespaces");
+        handsOver(*later, 2);
+        QCOMPARE(first->state(), QProcess::Running);
+        QVERIFY(holds(*first, lockPath()));
     }
 
     // The other machine shares the home folder, not its runtime folder: its program cannot be
     // reached from here, and whether it still runs cannot be told. The start ends at once,
-    // names the machine and the lock file, and leaves the lock alone.
+    // names the machine and the lock file, and leaves the lock alone. Its machine id tells it
+    // from this one, even under this one's host name; a lock of an older program, which
+    // records none, is told by its host name.
     void lockOfAnotherMachineIsLeftAlone_data()
     {
-        QTest::addColumn<bool>("running"); // else a lock left behind there
-        QTest::newRow("left behind") << false;
-        QTest::newRow("running under its own host name") << true;
+        QTest::addColumn<QByteArray>("content"); // empty: written by a program running there
+        QTest::addColumn<QString>("host");
+        // Its process id means nothing here.
+        const QByteArrayList ids{otherMachineId, "fedcba98-7654-3210-fedc-ba9876543210"};
+        const QString program = QStringLiteral("vantorel");
+        const QString ownHost = QSysInfo::machineHostName();
+        QTest::newRow("left behind") << lockFile(4242, program, otherMachine, ids) << otherMachine;
+        QTest::newRow("left behind under this machine's host name") << lockFile(4242, program, ownHost, ids) << ownHost;
+        QTest::newRow("left behind by an older program") << lockFile(4242, program, otherMachine) << otherMachine;
+        QTest::newRow("running under its own host name and machine id") << QByteArray() << otherMachine;
     }
 
     void lockOfAnotherMachineIsLeftAlone()
     {
-        QFETCH(bool, running);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, host);
         QVERIFY(QSysInfo::machineHostName() != otherMachine);
         QProcess *there = nullptr;
-        if (running) {
-            if (!isRoot() || QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
-                QSKIP("a host name of its own needs unshare and root");
+        if (content.isEmpty()) {
+            const QString machineIdFile = home() + QStringLiteral("/other-machine-id");
+            write(machineIdFile, otherMachineId + '\n');
             const QString runtime = home() + QStringLiteral("/other-machine-runtime");
             QVERIFY(makePrivateFolder(runtime));
             const QByteArray ownRuntime = qgetenv("XDG_RUNTIME_DIR");
             qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
             const QString thereSocket = socketPath();
-            there = start(QStringLiteral("unshare"),
-                          {QStringLiteral("--uts"), QStringLiteral("sh"), QStringLiteral("-c"),
-                           QStringLiteral("hostname \"$0\" && exec \"$1\""), otherMachine,
-                           QStringLiteral(VANTOREL_EXECUTABLE)});
+            there = startUnderHostName(otherMachine, machineIdFile);
             qputenv("XDG_RUNTIME_DIR", ownRuntime);
-            if (!waitUntilListening(*there, thereSocket)) {
-                if (there->readAllStandardError().contains("unshare"))
-                    QSKIP("unshare --uts does not work here");
-                QFAIL("the program under its own host name did not come up");
-            }
-            QString host;
-            QVERIFY(QLockFile(lockPath()).getLockInfo(nullptr, &host, nullptr));
-            QCOMPARE(host, otherMachine);
+            if (!there)
+                QSKIP("no host name and files of its own for a process here: unshare needs root or user namespaces");
+            QVERIFY2(waitUntilListening(*there, thereSocket), there->readAllStandardError().constData());
+            const QList<QByteArray> lines = readAll(lockPath()).split('\n');
+            QVERIFY(lines.size() > 3);
+            QCOMPARE(lines[2], otherMachine.toUtf8());
+            QCOMPARE(lines[3], otherMachineId);
         } else {
-            // Its process id means nothing here; its machine id is not this one's.
-            write(lockPath(), "4242\nvantorel\n" + otherMachine.toUtf8() + "\n0123456789abcdef0123456789abcdef\n"
-                                  "fedcba98-7654-3210-fedc-ba9876543210\n");
+            write(lockPath(), content);
         }
         const QByteArray lock = readAll(lockPath());
         write(configPath(), unnormalisedConfig);
@@ -374,7 +483,7 @@ private slots:
         QCOMPARE(here->exitStatus(), QProcess::NormalExit);
         QCOMPARE(here->exitCode(), 1);
         const QString said = QString::fromUtf8(here->readAllStandardError());
-        QVERIFY2(said.contains(otherMachine) && said.contains(lockPath()), qPrintable(said));
+        QVERIFY2(said.contains(host) && said.contains(lockPath()) && said.contains(deleteAdvice), qPrintable(said));
         QCOMPARE(readAll(lockPath()), lock);
         QCOMPARE(readAll(configPath()), unnormalisedConfig);
         if (there)
