@@ -3,8 +3,8 @@
 // the same way; a button that disables itself (the toolbar's start and stop too) keeps the
 // focus in its place, where Tab goes on and a screen reader finds the button, and gets it
 // back; a binding row opens its menu by the Menu key and by Shift+F10; at the minimum
-// size the page scrolls to the focus however it came; a screen reader finds what each
-// stop is and no focus ring.
+// size the page scrolls to the focus the keyboard or the program moved; a screen reader
+// finds what each stop is and no focus ring.
 
 #include "Appearance.h"
 #include "Contrast.h"
@@ -792,8 +792,8 @@ private slots:
     }
 
     // At the window's minimum size the page scrolls the focused control into view and
-    // rings it, however the focus came: from outside the page by Tab or Shift+Tab, or set
-    // by the program.
+    // rings it, however the keyboard or the program moved the focus: from outside the page
+    // by Tab or Shift+Tab, or set by the program.
     void pageScrollsTheFocusIntoView_data()
     {
         QTest::addColumn<QString>("screen");

@@ -45,6 +45,24 @@ void bringIntoView(QScrollBar *bar, int start, int length, int visibleStart, int
         bar->setValue(start);
 }
 
+// Focus the keyboard or the program moved is followed. A press gives the focus before its
+// release, which must land on the control under the mouse. A popup, a menu of the menu bar
+// (which holds the focus itself while its keys walk it) and a window coming back to the
+// front, also once its dialog closed, give the focus back where the person left it, maybe
+// scrolled away on purpose.
+bool follows(Qt::FocusReason reason)
+{
+    switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Marks an area that follows the focus.
 constexpr char followsFocus[] = "scrollsToFocus";
 
@@ -63,10 +81,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // The window coming back to the front gives the focus back where the person left
-        // it, maybe scrolled away on purpose.
         if (event->type() == QEvent::FocusIn && watched->isWidgetType()
-            && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason) {
+            && follows(static_cast<QFocusEvent *>(event)->reason())) {
             auto *control = static_cast<QWidget *>(watched);
             for (QWidget *around = control->parentWidget(); around; around = around->parentWidget()) {
                 auto *area = qobject_cast<QScrollArea *>(around);
