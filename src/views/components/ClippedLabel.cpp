@@ -28,6 +28,40 @@ QString beginning(const QString &text, qsizetype count)
     return text.left(Graphemes::boundaryAtOrBefore(text, count));
 }
 
+// The carriage return of a CR LF: the pair ends one line, and Qt's text document holds it
+// as one position.
+bool startsCrLf(QStringView text, qsizetype position)
+{
+    return text[position] == u'\r' && position + 1 < text.size() && text[position + 1] == u'\n';
+}
+
+bool isLineEnd(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+// The text with each line end (LF, CR LF, CR, U+2028, U+2029) as one mark: the label
+// draws a line end as one character.
+QString withLineEndsAs(QStringView text, QChar mark)
+{
+    QString drawn;
+    drawn.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!startsCrLf(text, i))
+            drawn.append(isLineEnd(text[i]) ? mark : text[i]);
+    }
+    return drawn;
+}
+
+// Where the text stands after the first count characters drawn of it.
+qsizetype afterDrawn(QStringView text, qsizetype count)
+{
+    qsizetype at = 0;
+    for (; count > 0 && at < text.size(); --count)
+        at += startsCrLf(text, at) ? 2 : 1;
+    return at;
+}
+
 } // namespace
 
 ClippedLabel::ClippedLabel(int maxLines, QWidget *parent)
@@ -101,20 +135,15 @@ QStringList ClippedLabel::linesFor(int width) const
 
 QList<ClippedLabel::DrawnLine> ClippedLabel::drawnLines(int width) const
 {
-    // Replacements keep every character at its place.
-    QString text = m_layoutText;
-    if (m_maxLines == 1)
-        text.replace(u'\n', u' ');
-    else
-        text.replace(u'\n', QChar::LineSeparator);
-    if (text.isEmpty())
+    if (m_layoutText.isEmpty())
         return {DrawnLine{}};
     if (width <= 0) {
         // Not laid out yet: the bounded text as it is.
-        text.replace(QChar::LineSeparator, u'\n');
-        return {DrawnLine{text, 0}};
+        return {DrawnLine{m_maxLines == 1 ? withLineEndsAs(m_layoutText, u' ') : m_layoutText, 0}};
     }
 
+    // The layout breaks its line at a line separator, and only there.
+    const QString text = withLineEndsAs(m_layoutText, QChar::LineSeparator);
     const QFontMetrics metrics = fontMetrics();
     QTextLayout layout(text, font());
     QTextOption option;
@@ -133,7 +162,7 @@ QList<ClippedLabel::DrawnLine> ClippedLabel::drawnLines(int width) const
             break;
         }
         QString piece = text.mid(line.textStart(), line.textLength());
-        // A line break of the text's own ends its line; it is drawn as the break.
+        // A line end of the text's own ends its line; it is drawn as the break.
         if (piece.endsWith(QChar::LineSeparator))
             piece.chop(1);
         lines.append({piece, line.textStart()});
@@ -144,13 +173,15 @@ QList<ClippedLabel::DrawnLine> ClippedLabel::drawnLines(int width) const
     return lines;
 }
 
-qsizetype ClippedLabel::wholeTextPosition(qsizetype drawnPosition) const
+qsizetype ClippedLabel::wholeTextPosition(qsizetype shownPosition) const
 {
+    // Each drawn line is a line of the label's document, joined to the next by one
+    // position. Unbroken text not laid out yet is one line, in which the document holds
+    // each line end (a CR LF too) as one position, as drawn lines do.
     qsizetype lineStart = 0;
     for (const DrawnLine &line : m_drawn) {
-        if (drawnPosition <= lineStart + line.text.size())
-            return line.start + (drawnPosition - lineStart);
-        // Past the line and the line feed that joins it to the next.
+        if (shownPosition <= lineStart + line.text.size())
+            return afterDrawn(m_fullText, line.start + (shownPosition - lineStart));
         lineStart += line.text.size() + 1;
     }
     return m_fullText.size();
@@ -186,8 +217,7 @@ void ClippedLabel::refresh()
 QSize ClippedLabel::sizeHint() const
 {
     const QMargins margins = contentsMargins();
-    QString widest = beginning(m_layoutText, charactersPerLine);
-    widest.replace(u'\n', u' ');
+    const QString widest = withLineEndsAs(beginning(m_layoutText, charactersPerLine), u' ');
     // Fractional advances: the rounded width could be a hair short and cut a text that fits.
     const int natural
         = std::min(int(std::ceil(QFontMetricsF(font()).horizontalAdvance(widest))) + 2, naturalWidthLimit);

@@ -5,8 +5,9 @@
 #include <QStringList>
 
 // A plain-text label for outside text (paths, identifiers, snippets, errors): it breaks
-// the text at words, or anywhere where there are none, shows at most maxLines lines (0
-// is no limit) and ends the last one with "…" when the text goes on. It never lays out
+// the text at its line ends (LF, CR LF, CR, U+2028, U+2029), at words, or anywhere where
+// there are none, shows at most maxLines lines (0 is no limit; a line end on the last
+// shows as a blank) and ends the last one with "…" when the text goes on. It never lays out
 // more than a bounded beginning of the text, so a text of megabytes cannot freeze the
 // window, and it never asks for more width than a short line. fullText() stays whole;
 // text() is what is drawn. Copying a selection gives the characters of fullText() it
@@ -51,13 +52,13 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    // One drawn line and where it stands in the whole text.
+    // One drawn line and where it stands among the characters drawn of the whole text.
     struct DrawnLine
     {
         QString text;
         qsizetype start = 0;
-        // Each drawn character is the whole text's character at its place (a line feed
-        // may show as a blank); false for a line cut short with "…".
+        // Each character drawn is the whole text's next one, or one line end of it (a CR
+        // LF too) shown as a blank; false for a line cut short with "…".
         bool inPlace = true;
     };
 
@@ -65,8 +66,8 @@ private:
     // The bounded beginning of the whole text, which is all that is laid out.
     void updateLayoutText();
     bool isCut() const { return m_cut; }
-    // Where a position of the drawn text stands in the whole text.
-    qsizetype wholeTextPosition(qsizetype drawnPosition) const;
+    // Where a position of the shown text, as the selection counts it, stands in the whole text.
+    qsizetype wholeTextPosition(qsizetype shownPosition) const;
     // The part of the whole text the selection covers; of a cut text, all of it.
     QString selectedWholeText() const;
     void refresh();

@@ -3,8 +3,10 @@
 #include <QStringView>
 
 // Characters as a person sees them (grapheme clusters): a letter with its accents, an
-// emoji with its modifiers and joined people. Counting a text of megabytes stays quick:
-// only stretches that may combine go through Qt's boundary finder.
+// emoji with its modifiers and joined people, a syllable of Thai or Hindi, exactly as Qt's
+// boundary finder over the whole text has them. Counting a text of megabytes stays quick:
+// only stretches that may combine go through the finder, each with all the text around it
+// that its result depends on.
 namespace Graphemes {
 
 // How many characters the text shows.

@@ -1,0 +1,188 @@
+// Characters as a person sees them are counted and cut exactly where Qt's boundary
+// finder over the whole text has its boundaries, whatever script the blanks, digits and
+// punctuation take from the text around them.
+
+#include "views/components/Graphemes.h"
+
+#include <QList>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace {
+
+// The finder over the whole text: every boundary, from 0 to the end.
+QList<qsizetype> wholeTextBoundaries(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    QList<qsizetype> boundaries{0};
+    for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
+        boundaries.append(at);
+    return boundaries;
+}
+
+// The text's first code points, for a message.
+QString codePoints(const QString &text)
+{
+    QStringList points;
+    for (char32_t ucs4 : text.toUcs4().mid(0, 40))
+        points.append(QStringLiteral("%1").arg(uint(ucs4), 4, 16, QLatin1Char('0')).toUpper());
+    return points.join(u' ') + (text.size() > 40 ? QStringLiteral(" …") : QString());
+}
+
+// The first disagreement of count, endOfFirst and boundaryAtOrBefore with the finder
+// over the whole text, at every count and position; empty when there is none.
+QString disagreement(const QString &text)
+{
+    const QList<qsizetype> boundaries = wholeTextBoundaries(text);
+    const qsizetype length = boundaries.size() - 1;
+    const QString where = QStringLiteral(" in [") + codePoints(text) + u']';
+    if (Graphemes::count(text) != length)
+        return QStringLiteral("count %1, the finder %2").arg(Graphemes::count(text)).arg(length) + where;
+    for (qsizetype n = -1; n <= length + 1; ++n) {
+        const qsizetype expected = n <= 0 ? 0 : boundaries.at(std::min(n, length));
+        if (Graphemes::endOfFirst(text, n) != expected)
+            return QStringLiteral("endOfFirst(%1) %2, the finder %3").arg(n).arg(Graphemes::endOfFirst(text, n)).arg(expected)
+                + where;
+    }
+    qsizetype previous = 0;
+    for (qsizetype position = -1; position <= text.size() + 1; ++position) {
+        if (boundaries.contains(position))
+            previous = position;
+        const qsizetype expected = std::clamp<qsizetype>(previous, 0, text.size());
+        if (Graphemes::boundaryAtOrBefore(text, position) != expected)
+            return QStringLiteral("boundaryAtOrBefore(%1) %2, the finder %3")
+                       .arg(position)
+                       .arg(Graphemes::boundaryAtOrBefore(text, position))
+                       .arg(expected)
+                + where;
+    }
+    return {};
+}
+
+// Pieces that mixed make texts whose boundaries hang on their neighbours: marks of the
+// scripts Qt tailors, the blanks, digits and punctuation that take a script from the text
+// around them, letters that start runs of their own, emoji sequences and line ends.
+const QStringList &pieces()
+{
+    static const QStringList all{
+        QStringLiteral(" "), QStringLiteral("1"), QStringLiteral(","), QStringLiteral("-"), QStringLiteral("a"),
+        QStringLiteral("Z"), QStringLiteral("错"), QStringLiteral("，"), QStringLiteral("\t"), QStringLiteral("\n"),
+        QStringLiteral("\r"), QStringLiteral("\r\n"), QStringLiteral("\u2028"), QStringLiteral("\u00A0"),
+        QStringLiteral("\u0301"), QStringLiteral("\u0436"), QStringLiteral("\u05D0"), QStringLiteral("\u0628"),
+        // Devanagari: consonants, virama, vowel signs, a nukta, an independent vowel.
+        QStringLiteral("\u0915"), QStringLiteral("\u0937"), QStringLiteral("\u094D"), QStringLiteral("\u093F"),
+        QStringLiteral("\u0947"), QStringLiteral("\u093C"), QStringLiteral("\u0905"), QStringLiteral("\u0902"),
+        // Bengali, Gurmukhi, Tamil, Telugu, Malayalam, Sinhala.
+        QStringLiteral("\u0995"), QStringLiteral("\u09BF"), QStringLiteral("\u09CD"), QStringLiteral("\u0A3F"),
+        QStringLiteral("\u0B95"), QStringLiteral("\u0BBF"), QStringLiteral("\u0BCD"), QStringLiteral("\u0C15"),
+        QStringLiteral("\u0C3F"), QStringLiteral("\u0D15"), QStringLiteral("\u0D3F"), QStringLiteral("\u0DC3"),
+        QStringLiteral("\u0DD2"), QStringLiteral("\U000111E1"),
+        // Thai, Lao, Tibetan, Myanmar, Khmer.
+        QStringLiteral("\u0E01"), QStringLiteral("\u0E31"), QStringLiteral("\u0E34"), QStringLiteral("\u0E48"),
+        QStringLiteral("\u0E40"), QStringLiteral("\u0E33"), QStringLiteral("\u0E81"), QStringLiteral("\u0EB4"),
+        QStringLiteral("\u0EC8"), QStringLiteral("\u0EB3"), QStringLiteral("\u0F40"), QStringLiteral("\u0F71"),
+        QStringLiteral("\u0F90"), QStringLiteral("\u1000"), QStringLiteral("\u102C"), QStringLiteral("\u1039"),
+        QStringLiteral("\u1031"), QStringLiteral("\u1780"), QStringLiteral("\u17B6"), QStringLiteral("\u17D2"),
+        QStringLiteral("\u17C1"),
+        // Hangul syllables and jamo.
+        QStringLiteral("\uD55C"), QStringLiteral("\u1100"), QStringLiteral("\u1161"), QStringLiteral("\u11A8"),
+        // Emoji: a face, skin tone, joiner, variation selector, regional indicators.
+        QStringLiteral("\U0001F600"), QStringLiteral("\U0001F468"), QStringLiteral("\U0001F3FD"),
+        QStringLiteral("\u200D"), QStringLiteral("\uFE0F"), QStringLiteral("\U0001F1E8"), QStringLiteral("\U0001F1F3"),
+        QStringLiteral("\u200C"),
+        // Half a surrogate pair.
+        QString(QChar(0xD83D)), QString(QChar(0xDE00)),
+    };
+    return all;
+}
+
+} // namespace
+
+class TestGraphemes final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Marks of the scripts Qt tailors after a blank, a digit or punctuation, at the start,
+    // within a run of their own script and within CJK and ASCII runs; words of those
+    // scripts; emoji sequences, CR LF and Hangul.
+    void agreesWithTheFinderOverTheWholeText_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+        const struct
+        {
+            const char *row;
+            QString text;
+        } cases[] = {
+            {"Devanagari sign after a blank, alone", QStringLiteral(" \u093F")},
+            {"Devanagari sign after a blank, after a letter", QStringLiteral("a \u093F")},
+            {"Devanagari sign after a digit in an ASCII run", QStringLiteral("make build 1\u093F done")},
+            {"Devanagari sign after punctuation in a CJK run", QStringLiteral("错误，\u093F错误")},
+            {"Devanagari sign after a blank in a Devanagari run", QStringLiteral("\u0915 \u093F")},
+            {"Devanagari sign at the start", QStringLiteral("\u093Fabc")},
+            {"Hindi words", QStringLiteral("\u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E")},
+            {"Hindi then a sign after a blank and a Latin word", QStringLiteral("\u0928\u092E\u0938\u094D\u0924\u0947 abc \u093F")},
+            {"Bengali sign after a digit", QStringLiteral("1\u09BE \u0995\u09CD\u09B7")},
+            {"Bengali word after a letter and a blank", QStringLiteral("x \u09AC\u09BE\u0982\u09B2\u09BE")},
+            {"Tamil sign after punctuation", QStringLiteral(",\u0BBF")},
+            {"Tamil word in an ASCII run", QStringLiteral("name: \u0BA4\u0BAE\u0BBF\u0BB4\u0BCD ok")},
+            {"Telugu, Kannada, Malayalam signs after blanks", QStringLiteral(" \u0C3F \u0CBF \u0D3F")},
+            {"Sinhala word and an archaic number", QStringLiteral("\u0DC3\u0DD2\u0D82\u0DC4\u0DBD 1\U000111E1")},
+            {"Thai sign after a digit, alone", QStringLiteral("1\u0E31")},
+            {"Thai sign after a digit, after a letter", QStringLiteral("a1\u0E31")},
+            {"Thai sign after a digit in a CJK run", QStringLiteral("错误1\u0E31错误")},
+            {"Thai sign after a blank in a Thai run", QStringLiteral("\u0E01 1\u0E31")},
+            {"Thai words with digits", QStringLiteral("\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35 123 \u0E04\u0E23\u0E31\u0E1A")},
+            {"Lao sign after punctuation, alone", QStringLiteral(",\u0EB4")},
+            {"Lao sign after punctuation, after a letter", QStringLiteral("a,\u0EB4")},
+            {"Lao sign after punctuation in a Thai run", QStringLiteral("\u0E01,\u0EB4")},
+            {"Lao words", QStringLiteral("\u0E9E\u0EB2\u0EAA\u0EB2\u0EA5\u0EB2\u0EA7")},
+            {"Tibetan sign after a blank", QStringLiteral(" \u0F71 \u0F56\u0F7C\u0F51\u0F0B")},
+            {"Myanmar sign after a blank", QStringLiteral("a \u102C \u1019\u103C\u1014\u103A\u1019\u102C")},
+            {"Khmer sign after a blank", QStringLiteral(" \u17B6 \u1797\u17B6\u179F\u17B6\u1781\u17D2\u1798\u17C2\u179A")},
+            {"blanks before a Thai word at the start", QStringLiteral("   12 \u0E01\u0E31")},
+            {"a family and skin tones", family + QStringLiteral(" \U0001F44D\U0001F3FD\U0001F44D")},
+            {"flags after a letter", QStringLiteral("a\U0001F1E8\U0001F1F3\U0001F1EF\U0001F1F5\U0001F1E8")},
+            {"CR LF", QStringLiteral("a\r\nb\r\r\n\n\r")},
+            {"CR LF before a Devanagari sign", QStringLiteral("1\r\n\u093F")},
+            {"Hangul syllables and jamo", QStringLiteral("\uD55C\uAD6D\uC5B4 \u1112\u1161\u11AB ab\u1100\u1161c")},
+            {"accents", QStringLiteral("e\u0301 a\u0301\u0302b")},
+            {"half a surrogate pair", QString(QChar(0xD83D)) + QStringLiteral("a") + QChar(0xDE00) + QStringLiteral("\u093F")},
+            {"empty", QString()},
+            // 804 characters in 1,204 code units: after a Latin letter every Thai sign joins its digit.
+            {"long message", QStringLiteral("ok") + QStringLiteral(" 1\u0E31").repeated(400) + QStringLiteral("ab")},
+        };
+        for (const auto &[row, text] : cases)
+            QTest::newRow(row) << text;
+    }
+
+    void agreesWithTheFinderOverTheWholeText()
+    {
+        QFETCH(QString, text);
+        const QString wrong = disagreement(text);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
+    // Texts mixed at random from pieces whose boundaries hang on their neighbours, short
+    // ones and long ones, always the same for the same seed.
+    void agreesOnRandomMixtures()
+    {
+        QRandomGenerator random(20240611);
+        const QStringList &all = pieces();
+        for (int round = 0; round < 3000; ++round) {
+            const int count = round < 2800 ? random.bounded(1, 9) : random.bounded(40, 160);
+            QString text;
+            for (int i = 0; i < count; ++i)
+                text += all.at(random.bounded(int(all.size())));
+            const QString wrong = disagreement(text);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGraphemes)
+#include "TestGraphemes.moc"
