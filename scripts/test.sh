@@ -20,7 +20,7 @@ echo "== fuzz run"
 [ -f build-fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTOREL_FUZZ=ON -DVANTOREL_BUILD_APP=OFF
 cmake --build build-fuzz --parallel "$jobs" --target fuzzers
-for fuzzer in build-fuzz/tests/fuzz/*_fuzz; do
+for fuzzer in build-fuzz/*_fuzz; do
     corpus=$(mktemp -d)
     "$fuzzer" -max_total_time="${VANTOREL_FUZZ_SECONDS:-10}" -print_final_stats=0 "$corpus" \
         tests/fuzz/corpus 2>&1 | tail -n 3

@@ -1,7 +1,8 @@
 #pragma once
 
 // Where the chat client's output relay finds its ends: the workbench puts them at these
-// places when it starts the relay, after the standard streams, which lead nowhere.
+// places when it starts the relay, after the standard streams, which lead nowhere. The
+// relay holds no other descriptor.
 namespace RelayEnds {
 
 constexpr int clientOutput = 3; // the client's standard output, read
@@ -9,7 +10,11 @@ constexpr int clientError = 4;  // the client's standard error, read
 constexpr int outputOnward = 5; // standard output passed on, while the workbench reads it
 constexpr int errorOnward = 6;  // standard error passed on, likewise
 constexpr int logFile = 7;      // the launch's log file, open for appending
-constexpr int ready = 8;        // closed once the relay runs on its own
+// Read; it ends once the client has ended (or the workbench has gone): the relay then passes
+// on what the client's streams still hold, ends both passed-on streams and from there on
+// writes the log file only.
+constexpr int clientEnded = 8;
+constexpr int ready = 9; // one byte is written, then it is closed, once the relay runs on its own
 constexpr int last = ready;
 
 } // namespace RelayEnds

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <fcntl.h>
+#include <initializer_list>
 #include <poll.h>
 #include <unistd.h>
 #include <utility>
@@ -16,6 +18,18 @@
 namespace {
 
 using namespace RelayEnds;
+
+struct Stream
+{
+    int source;
+    int onward; // -1 once nothing more is passed on
+};
+
+void closeEnd(int &descriptor)
+{
+    if (descriptor >= 0)
+        ::close(std::exchange(descriptor, -1));
+}
 
 bool writeAll(int descriptor, const char *data, ssize_t size)
 {
@@ -31,39 +45,62 @@ bool writeAll(int descriptor, const char *data, ssize_t size)
     return true;
 }
 
+// One read of the stream, into the log file and on; false when nothing was waiting. At the
+// stream's end both of its ends are closed.
+bool copyOnce(Stream &stream)
+{
+    static char buffer[64 * 1024];
+    ssize_t size;
+    do
+        size = ::read(stream.source, buffer, sizeof buffer);
+    while (size < 0 && errno == EINTR);
+    if (size < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return false;
+    if (size <= 0) {
+        closeEnd(stream.source);
+        closeEnd(stream.onward);
+        return false;
+    }
+    writeAll(logFile, buffer, size); // a failed write only leaves a gap in the file
+    // Once the workbench has gone, its end is closed: the rest goes to the file only.
+    if (stream.onward >= 0 && !writeAll(stream.onward, buffer, size))
+        closeEnd(stream.onward);
+    return true;
+}
+
 void relay()
 {
-    std::array<int, 2> sources{clientOutput, clientError};
-    std::array<int, 2> onward{outputOnward, errorOnward};
-    static char buffer[64 * 1024];
-    while (sources[0] >= 0 || sources[1] >= 0) {
-        std::array<pollfd, 2> watched{};
+    std::array<Stream, 2> streams{{{clientOutput, outputOnward}, {clientError, errorOnward}}};
+    int ended = clientEnded;
+    while (streams[0].source >= 0 || streams[1].source >= 0) {
+        std::array<pollfd, 3> watched{};
+        std::array<Stream *, 3> watchedStream{};
         nfds_t count = 0;
-        for (int source : sources)
-            if (source >= 0)
-                watched[count++] = {source, POLLIN, 0};
+        for (Stream &stream : streams)
+            if (stream.source >= 0) {
+                watchedStream[count] = &stream;
+                watched[count++] = {stream.source, POLLIN, 0};
+            }
+        if (ended >= 0)
+            watched[count++] = {ended, POLLIN, 0};
         if (::poll(watched.data(), count, -1) < 0) {
             if (errno == EINTR)
                 continue;
             return;
         }
-        for (nfds_t i = 0; i < count; ++i) {
-            if (watched[i].revents == 0)
-                continue;
-            const std::size_t stream = watched[i].fd == sources[0] ? 0 : 1;
-            const ssize_t size = ::read(sources[stream], buffer, sizeof buffer);
-            if (size < 0 && errno == EINTR)
-                continue;
-            if (size <= 0) {
-                ::close(std::exchange(sources[stream], -1));
-                if (onward[stream] >= 0)
-                    ::close(std::exchange(onward[stream], -1));
-                continue;
+        for (nfds_t i = 0; i < count; ++i)
+            if (watched[i].revents != 0 && watchedStream[i])
+                copyOnce(*watchedStream[i]);
+        if (ended >= 0 && watched[count - 1].revents != 0) {
+            // The client has ended, so all it wrote is waiting in its streams: that much is
+            // passed on, then the passed-on streams end, and the workbench records the end.
+            // A process the client left behind may write on, into the log file only.
+            for (Stream &stream : streams) {
+                while (stream.source >= 0 && copyOnce(stream)) {
+                }
+                closeEnd(stream.onward);
             }
-            writeAll(logFile, buffer, size); // a failed write only leaves a gap in the file
-            // Once the workbench has gone, its end is closed: the rest goes to the file only.
-            if (onward[stream] >= 0 && !writeAll(onward[stream], buffer, size))
-                ::close(std::exchange(onward[stream], -1));
+            closeEnd(ended);
         }
     }
 }
@@ -86,6 +123,12 @@ int main()
     if (::chdir("/") != 0) {
         // the folder it was started in stays in use; nothing depends on that
     }
+    // Read without waiting, so that what is waiting can be read out to its last byte.
+    for (int source : {clientOutput, clientError})
+        ::fcntl(source, F_SETFL, ::fcntl(source, F_GETFL) | O_NONBLOCK);
+    // The workbench takes an end without this byte for a relay that did not start.
+    const char running = 1;
+    writeAll(ready, &running, 1);
     ::close(ready);
     relay();
     return 0;

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int killDelayMs = 3000;
-constexpr int endGraceMs = 2000;
 
 // At most this much of each stream is handled per turn of the event loop, so a flood of
 // output never holds the loop for long; what is left waits for the next turn.
@@ -66,9 +65,6 @@ ChatProcessController::ChatProcessController(QObject *parent)
     m_readTimer.setSingleShot(true);
     m_readTimer.setInterval(0);
     connect(&m_readTimer, &QTimer::timeout, this, &ChatProcessController::readPending);
-    m_endGrace.setSingleShot(true);
-    m_endGrace.setInterval(endGraceMs);
-    connect(&m_endGrace, &QTimer::timeout, this, &ChatProcessController::readPending);
 }
 
 ChatProcessController::~ChatProcessController()
@@ -82,7 +78,7 @@ ChatProcessController::~ChatProcessController()
     // QProcess's destructor kills its child, and the chat client must outlive the
     // workbench: the running child's QProcess is left alive until the child ends on its own
     // (at exit it is never destroyed). Its output goes on into the log through the relay,
-    // which stops passing it here once the readers below have closed.
+    // which stops passing it here once the readers and the client-ended end below have closed.
     QProcess *const orphan = std::exchange(m_process, nullptr);
     disconnect(orphan, nullptr, this, nullptr);
     connect(orphan, &QProcess::finished, orphan, &QObject::deleteLater);
@@ -143,8 +139,23 @@ bool ChatProcessController::start(const ProfileSummary &profile, const ProfileLa
     QFile logFile(logPath);
     if (!logFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         throw PlatformError(logPath + QStringLiteral(": ") + logFile.errorString());
+
+    m_state = ChatProcessState::launching;
+    m_lastError.reset();
+    m_exitCode.reset();
+    clearLogs();
+    m_stdoutBuffer.clear();
+    m_stderrBuffer.clear();
+    announceChanges(before);
+    const Published launching = published();
+
+    OutputRelay::Ends relay;
+    try {
+        relay = OutputRelay::launch(logFile.handle());
+    } catch (const PlatformError &error) {
+        failLaunch(launching, error.description());
+    }
     // The relay writes the file from here on; the workbench keeps no handle of it.
-    OutputRelay::Ends relay = OutputRelay::launch(logFile.handle());
     logFile.close();
 
     auto process = std::make_unique<QProcess>();
@@ -173,19 +184,12 @@ bool ChatProcessController::start(const ProfileSummary &profile, const ProfileLa
         if (child != m_process)
             return;
         m_endStatus = exitCode;
-        m_endGrace.start();
+        // All the child wrote is in the relay's pipes now; the relay passes it on and then
+        // ends the streams, and the end is recorded after the last of it.
+        m_clientEnded.reset();
         scheduleReading(child);
     });
 
-    m_state = ChatProcessState::launching;
-    m_lastError.reset();
-    m_exitCode.reset();
-    clearLogs();
-    m_stdoutBuffer.clear();
-    m_stderrBuffer.clear();
-    announceChanges(before);
-
-    const Published launching = published();
     child->start();
     // Returns as soon as the program has been executed or has failed to; no time-out.
     const bool started = child->waitForStarted(-1);
@@ -195,15 +199,13 @@ bool ChatProcessController::start(const ProfileSummary &profile, const ProfileLa
     if (!started) {
         const QString error = child->errorString();
         process.reset(); // it never ran, so its destructor has nothing to kill
-        m_state = ChatProcessState::failed;
-        m_lastError = error;
-        announceChanges(launching);
-        throw PlatformError(error);
+        failLaunch(launching, error);
     }
 
     m_process = process.release();
     m_stdoutReader = std::move(stdoutReader);
     m_stderrReader = std::move(stderrReader);
+    m_clientEnded = std::move(relay.clientEnded);
     ++m_run;
     m_pid = qint32(child->processId());
     m_startedAt = QDateTime::currentDateTime();
@@ -215,18 +217,29 @@ bool ChatProcessController::start(const ProfileSummary &profile, const ProfileLa
 void ChatProcessController::stop()
 {
     const Published before = published();
-    if (m_process && m_process->state() != QProcess::NotRunning) {
+    if (m_process) {
         m_state = ChatProcessState::stopping;
-        m_process->terminate();
-        // Precise: a coarse timer may kill up to 5 % before the grace period is over.
-        QTimer::singleShot(killDelayMs, Qt::PreciseTimer, this, [this, run = m_run] {
-            if (run == m_run && m_process && m_process->state() != QProcess::NotRunning)
-                m_process->kill();
-        });
+        // An ended child is not signalled again: the run ends once its last output is in.
+        if (!m_endStatus && m_process->state() != QProcess::NotRunning) {
+            m_process->terminate();
+            // Precise: a coarse timer may kill up to 5 % before the grace period is over.
+            QTimer::singleShot(killDelayMs, Qt::PreciseTimer, this, [this, run = m_run] {
+                if (run == m_run && m_process && m_process->state() != QProcess::NotRunning)
+                    m_process->kill();
+            });
+        }
     } else {
         m_state = ChatProcessState::stopped;
     }
     announceChanges(before);
+}
+
+void ChatProcessController::failLaunch(const Published &launching, const QString &error)
+{
+    m_state = ChatProcessState::failed;
+    m_lastError = error;
+    announceChanges(launching);
+    throw PlatformError(error);
 }
 
 ChatProcessController::Published ChatProcessController::published() const
@@ -277,9 +290,8 @@ void ChatProcessController::readPending()
     const bool errorLeft = readChunk(*m_stderrReader, Stream::standardError);
     if (outputLeft || errorLeft)
         m_readTimer.start();
-    // The end is recorded once the relay has passed on the child's last output, or once
-    // the grace is over for output that something else still holds open.
-    else if (m_endStatus && (outputEnded() || !m_endGrace.isActive()))
+    // The end is recorded once the relay has passed on the child's last output.
+    else if (m_endStatus && outputEnded())
         finishProcess(*m_endStatus);
 }
 
@@ -333,7 +345,6 @@ void ChatProcessController::finishProcess(int status)
     m_exitCode = status;
     m_pid.reset();
     m_endStatus.reset();
-    m_endGrace.stop();
     child->deleteLater(); // its child has ended, so there is nothing left to kill
     // What the relay still has goes to the log file only.
     m_stdoutReader.reset();

@@ -3,6 +3,7 @@
 #include "models/ChatProcessState.h"
 #include "models/LogEntry.h"
 #include "services/OutputLineBuffer.h"
+#include "support/FileDescriptor.h"
 
 #include <QByteArrayView>
 #include <QDateTime>
@@ -55,11 +56,13 @@ public:
 
     // Returns true when the client was launched and false, changing nothing, when a run
     // is still going. Throws a UserFacingError when nothing was launched: no project root,
-    // a profile name that is no folder name, a log file that cannot be opened, or a child
-    // that cannot be started (the state is then failed).
+    // a profile name that is no folder name, a log file that cannot be opened, or an output
+    // relay or a child that cannot be started (the state is then failed).
     bool start(const ProfileSummary &profile, const ProfileLauncherSettings &settings,
                const std::optional<QString> &launchTicket, const GlobalLauncherConfig &config);
-    // Terminates the running client, and kills it when it still runs 3 seconds later.
+    // Terminates the running client, and kills it when it still runs 3 seconds later. A
+    // client that has ended while its last output is still on its way is left to its end,
+    // which is recorded once that output is in; the state is stopping meanwhile.
     void stop();
 
 Q_SIGNALS:
@@ -91,6 +94,8 @@ private:
     void announceChanges(const Published &before);
 
     QString makeLogFileURL(const QString &profile, const QString &projectRoot) const;
+    // The run ends as failed, with the error as its last error, which is then thrown.
+    [[noreturn]] void failLaunch(const Published &launching, const QString &error);
     void scheduleReading(QProcess *child);
     // One bounded chunk of each stream; once both are read out after the end, the end.
     void readPending();
@@ -113,9 +118,9 @@ private:
     quint64 m_run = 0;             // counts launches, so a delayed kill finds its own child
     std::optional<int> m_endStatus; // the child has ended; recorded once its output is read
     QTimer m_readTimer;
-    // After the end, how long the output may still take to close: a process the child left
-    // behind may hold its streams open, and only the relay waits for it.
-    QTimer m_endGrace;
+    // Closed once the child has ended: the relay then passes on the child's last output and
+    // ends both streams, also while a process the child left behind holds them open.
+    FileDescriptor m_clientEnded;
     std::unique_ptr<PipeReader> m_stdoutReader;
     std::unique_ptr<PipeReader> m_stderrReader;
     OutputLineBuffer m_stdoutBuffer;

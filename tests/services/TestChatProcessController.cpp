@@ -2,6 +2,7 @@
 
 #include "models/GlobalLauncherConfig.h"
 #include "models/ProfileModels.h"
+#include "relay/RelayEnds.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,6 +42,7 @@ QJsonObject pause(double seconds) { return {{"sleep", seconds}}; }
 QJsonObject exitWith(int status) { return {{"exit", status}}; }
 QJsonObject waitForSignal() { return {{"wait", true}}; }
 QJsonObject ignoreTerm() { return {{"ignore_sigterm", true}}; }
+QJsonObject awaitFile(const QString &path) { return {{"await_file", path}}; }
 
 QString eventLine(const QJsonObject &event)
 {
@@ -220,6 +223,41 @@ QMap<qint64, QMap<int, QString>> holdersOf(const QString &path)
             holders.insert(process.toLongLong(), targets);
     }
     return holders;
+}
+
+// Empty when exactly one process, the relay, holds the log file, and its descriptors are
+// the places given, each leading where it should: the standard streams nowhere, the log
+// file at its place, pipes at the others.
+QString relayEndsProblem(const QString &logPath, const QList<int> &places)
+{
+    const auto holders = holdersOf(logPath);
+    if (holders.size() != 1)
+        return QStringLiteral("%1 processes hold the log file").arg(holders.size());
+    const QMap<int, QString> &ends = holders.first();
+    QStringList held;
+    bool right = ends.keys() == places;
+    for (auto end = ends.begin(); end != ends.end(); ++end) {
+        const QString wanted = end.key() <= STDERR_FILENO        ? QStringLiteral("/dev/null")
+                               : end.key() == RelayEnds::logFile ? QFileInfo(logPath).canonicalFilePath()
+                                                                 : QStringLiteral("pipe:");
+        right &= end.value().startsWith(wanted);
+        held.append(QString::number(end.key()) + u' ' + end.value());
+    }
+    return right ? QString() : QStringLiteral("the relay holds ") + held.join(QStringLiteral(", "));
+}
+
+// The relay's places once the workbench has gone: it has closed what it passed on.
+const QList<int> relayPlacesAlone{STDIN_FILENO,        STDOUT_FILENO,        STDERR_FILENO,
+                                  RelayEnds::clientOutput, RelayEnds::clientError, RelayEnds::logFile};
+
+// The chat client host (see its head) with the arguments given; its errors go to the test's.
+void startHost(QProcess &host, const QString &program, const QStringList &arguments)
+{
+    host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS", "detect_leaks=0"); // a client's QProcess is left at exit on purpose
+    host.setProcessEnvironment(environment);
+    host.start(program, arguments);
 }
 
 QByteArray tickLines(int last)
@@ -739,20 +777,168 @@ private slots:
     }
 
     // A process the client left behind may hold its streams open after the client has
-    // ended: the end is recorded all the same, and what it writes later reaches the log file.
+    // ended: the end is recorded as soon as the client's own output is in, well before that
+    // process writes again (sooner than any fixed grace after the exit), and a start from the
+    // end's signal is taken. What it writes later reaches the ended run's log file only.
     void endsWhileALeftBehindProcessWrites()
     {
         Project project;
+        Project next;
         ChatProcessController controller;
-        QVERIFY(startClient(controller, project, {out("first\n"), QJsonObject{{"leave_behind", "late\n"}, {"after", 5}},
-                                                  exitWith(4)}));
+        StateTrail trail(controller);
+        QStringList entriesAtTheEnd;
+        QByteArray loggedAtTheEnd;
+        std::optional<int> exitCodeAtTheEnd;
+        bool restarted = false;
+        connect(&controller, &ChatProcessController::stateChanged, this, [&] {
+            if (controller.state() != ChatProcessState::failed || restarted)
+                return;
+            entriesAtTheEnd = entriesOf(controller);
+            loggedAtTheEnd = project.logBytes();
+            exitCodeAtTheEnd = controller.exitCode();
+            restarted = startClient(controller, next, {out("next\n")});
+        });
+        QVERIFY(startClient(controller, project,
+                            {out("first\n"), QJsonObject{{"leave_behind", "late\n"}, {"after", 1.5}}, out("last\n"),
+                             exitWith(4)}));
+        QTRY_VERIFY_WITH_TIMEOUT(restarted, runTimeoutMs);
+        QCOMPARE(entriesAtTheEnd, (QStringList{"stdout|first|", "stdout|last|"}));
+        QCOMPARE(loggedAtTheEnd, QByteArray("first\nlast\n"));
+        QCOMPARE(exitCodeAtTheEnd, std::optional<int>(4));
+
         QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), runTimeoutMs);
-        QCOMPARE(controller.state(), ChatProcessState::failed);
-        QCOMPARE(controller.exitCode(), std::optional<int>(4));
-        QCOMPARE(entriesOf(controller), QStringList{"stdout|first|"});
-        QCOMPARE(project.logBytes(), QByteArray("first\n"));
-        QTRY_COMPARE_WITH_TIMEOUT(project.logBytes(), QByteArray("first\nlate\n"), runTimeoutMs);
+        QCOMPARE(trail.states(), (QStringList{"launching", "running", "failed", "launching", "running", "exited"}));
+        QTRY_COMPARE_WITH_TIMEOUT(project.logBytes(), QByteArray("first\nlast\nlate\n"), runTimeoutMs);
+        QCOMPARE(entriesOf(controller), QStringList{"stdout|next|"});
+        QCOMPARE(next.logBytes(), QByteArray("next\n"));
+    }
+
+    // The relay may be slow with the client's last lines, held back here for longer than any
+    // fixed grace after the exit: they all reach the entries, a fatal error among them, and
+    // the end is recorded after them. Meanwhile the run is still one: a start is ignored, and
+    // a stop waits for the end.
+    void passesOnTheLastLinesHoweverLongTheRelayTakes()
+    {
+        Project project;
+        ChatProcessController controller;
+        StateTrail trail(controller);
+        const QString go = project.root() + "/go";
+        const QString hubDown = QStringLiteral("Hub 不可达");
+        QVERIFY(startClient(controller, project,
+                            {out("first\n"), awaitFile(go), out("one\n"), err(fatalLine(hubDown)), out("two\n")}));
+        QTRY_COMPARE_WITH_TIMEOUT(controller.entryCount(), 1, runTimeoutMs);
+        const qint32 client = *controller.pid();
+        const QList<qint64> holders = holdersOf(project.logFolder() + '/' + project.logFiles().value(0)).keys();
+        QCOMPARE(holders.size(), 1);
+        const pid_t relay = pid_t(holders.first());
+        QCOMPARE(::kill(relay, SIGSTOP), 0);
+        const auto resume = qScopeGuard([relay] { ::kill(relay, SIGCONT); });
+
+        QVERIFY(QFile(go).open(QIODevice::WriteOnly));
+        QTRY_VERIFY_WITH_TIMEOUT(!processRuns(client), runTimeoutMs);
+        QTest::qWait(3000); // the client has ended; its last lines wait in the held relay
+        QCOMPARE(controller.state(), ChatProcessState::running);
         QCOMPARE(controller.entryCount(), 1);
+        QVERIFY(!startClient(controller, project, {}));
+        controller.stop();
+        QCOMPARE(controller.state(), ChatProcessState::stopping);
+        QVERIFY(controller.isRunning());
+
+        qsizetype entriesAtTheEnd = -1;
+        connect(&controller, &ChatProcessController::isRunningChanged, this,
+                [&] { entriesAtTheEnd = controller.entryCount(); });
+        QCOMPARE(::kill(relay, SIGCONT), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), runTimeoutMs);
+        QCOMPARE(entriesAtTheEnd, 4);
+        QCOMPARE(entriesOf(controller), (QStringList{"stdout|first|", "stdout|one|", "stdout|two|",
+                                                     "stderr|" + fatalLine(hubDown).chopped(1) + "|fatal_error"}));
+        QCOMPARE(controller.state(), ChatProcessState::exited);
+        QCOMPARE(controller.exitCode(), std::optional<int>(0));
+        QCOMPARE(controller.lastError(), OptionalText(hubDown));
+        QCOMPARE(trail.states(), (QStringList{"launching", "running", "stopping", "exited"}));
+    }
+
+    // The relay is looked for only where the build or the installation puts it, beside the
+    // program or among the installed helper programs (here a copy of the installed layout).
+    // One that is not there, cannot start or ends before it relays fails the launch with an
+    // error that names it, and no client starts.
+    void findsTheRelayWhereTheProgramLies_data()
+    {
+        QTest::addColumn<QString>("folder");  // where the relay lies below the prefix; empty: nowhere
+        QTest::addColumn<QByteArray>("relay"); // its content; empty: the built relay
+        QTest::addColumn<QString>("error");   // empty: the client starts
+
+        const QString relay = QStringLiteral("{prefix}/libexec/vantorel/vantorel-output-relay");
+        QTest::newRow("installed") << "libexec/vantorel" << QByteArray() << QString();
+        QTest::newRow("beside the program") << "bin" << QByteArray() << QString();
+        QTest::newRow("installed without its relay")
+            << QString() << QByteArray()
+            << "找不到日志中转程序 vantorel-output-relay，它应在 {prefix}/bin 或 {prefix}/libexec/vantorel 中";
+        QTest::newRow("a relay that ends at once") << "libexec/vantorel" << QByteArray("#!/bin/sh\nexit 0\n")
+                                                   << "日志中转程序 " + relay + " 不能启动: 没有开始中转就结束了";
+        QTest::newRow("a relay that is no program") << "libexec/vantorel" << QByteArray("no program\n")
+                                                    << "日志中转程序 " + relay + " 不能启动: posix_spawn: ";
+    }
+
+    void findsTheRelayWhereTheProgramLies()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QByteArray, relay);
+        QFETCH(QString, error);
+
+        QTemporaryDir installed;
+        const QString prefix = QFileInfo(installed.path()).canonicalFilePath();
+        const QString host = prefix + "/bin/chat_client_host";
+        QVERIFY(QDir().mkpath(prefix + "/bin") && QFile::copy(CHAT_CLIENT_HOST, host));
+        if (!folder.isEmpty()) {
+            const QString path = prefix + '/' + folder + "/vantorel-output-relay";
+            QVERIFY(QDir().mkpath(prefix + '/' + folder));
+            if (relay.isEmpty()) {
+                QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + "/vantorel-output-relay", path));
+            } else {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::WriteOnly) && file.write(relay) == relay.size());
+                QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+            }
+        }
+        error.replace("{prefix}", prefix);
+
+        Project project;
+        script({out("up\n")}, project.recordPath());
+        QProcess started;
+        startHost(started, host, {project.root(), TestSupport::fakePythonPath(), "exit", "1"});
+        QVERIFY(started.waitForFinished(runTimeoutMs));
+        const QStringList printed = QString::fromUtf8(started.readAllStandardOutput()).split(u'\n');
+        if (error.isEmpty()) {
+            QCOMPARE(started.exitCode(), 0);
+            QVERIFY(printed.first().toLongLong() > 0);
+            QVERIFY(QFile::exists(project.recordPath()));
+            return;
+        }
+        QCOMPARE(started.exitCode(), 2);
+        QCOMPARE(printed.value(0), QStringLiteral("failed"));
+        QVERIFY2(printed.value(1).startsWith(error), qPrintable(printed.value(1)));
+        QVERIFY(!QFile::exists(project.recordPath()));
+        QCOMPARE(project.logBytes(), QByteArray());
+    }
+
+    // Near the descriptor limit, with a descriptor inherited without close-on-exec above
+    // that limit and the places below it filled with more of them, the relay still holds
+    // its own ends only.
+    void relayHoldsOnlyItsOwnEndsNearTheLimit()
+    {
+        Project project;
+        script({out("up\n"), waitForSignal()});
+        QProcess host;
+        startHost(host, CHAT_CLIENT_HOST, {project.root(), TestSupport::fakePythonPath(), "exit", "1", "64"});
+        QVERIFY(host.waitForFinished(runTimeoutMs));
+        QCOMPARE(host.exitCode(), 0);
+        const qint64 pid = host.readAllStandardOutput().trimmed().toLongLong();
+        QVERIFY(pid > 0);
+        const auto end = qScopeGuard([pid] { ::kill(pid_t(pid), SIGTERM); });
+
+        const QString logPath = project.logFolder() + '/' + project.logFiles().value(0);
+        QTRY_COMPARE_WITH_TIMEOUT(relayEndsProblem(logPath, relayPlacesAlone), QString(), runTimeoutMs);
     }
 
     void clientOutlivesTheWorkbench_data()
@@ -773,11 +959,7 @@ private slots:
         script({QJsonObject{{"ticks", 600}, {"every", 0.1}, {"progress", progress}}});
 
         QProcess host;
-        host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("ASAN_OPTIONS", "detect_leaks=0"); // a client's QProcess is left at exit on purpose
-        host.setProcessEnvironment(environment);
-        host.start(CHAT_CLIENT_HOST, {project.root(), TestSupport::fakePythonPath(), road, "6"});
+        startHost(host, CHAT_CLIENT_HOST, {project.root(), TestSupport::fakePythonPath(), road, "6"});
         QVERIFY(host.waitForFinished(runTimeoutMs));
         QCOMPARE(host.exitStatus(), road == "killed" ? QProcess::CrashExit : QProcess::NormalExit);
         QCOMPARE(host.exitCode(), road == "killed" ? SIGKILL : 0);
@@ -795,20 +977,11 @@ private slots:
         QVERIFY2(written().toInt() >= atQuit + 20, qPrintable(written() + " after " + QString::number(atQuit)));
 
         // The relay holds only its own ends, not the workbench's lock, files or output: the
-        // standard streams lead nowhere, then come the client's two streams, the two passed
-        // on (closed once the workbench has gone) and the log file.
+        // standard streams lead nowhere, then come the client's two streams and the log file;
+        // the two passed on and the client's end closed once the workbench had gone.
         const QString logPath = project.logFolder() + '/' + project.logFiles().value(0);
-        const auto holders = holdersOf(logPath);
-        QCOMPARE(holders.size(), 1);
-        const QMap<int, QString> relayEnds = holders.first();
-        QVERIFY2(relayEnds.firstKey() == 0 && relayEnds.lastKey() == 7,
-                 qPrintable(QStringList(relayEnds.values()).join(' ')));
-        for (auto end = relayEnds.begin(); end != relayEnds.end(); ++end) {
-            const QString wanted = end.key() < 3   ? "/dev/null"
-                                   : end.key() < 7 ? "pipe:"
-                                                   : QFileInfo(logPath).canonicalFilePath();
-            QVERIFY2(end.value().startsWith(wanted), qPrintable(QString::number(end.key()) + " " + end.value()));
-        }
+        const QString problem = relayEndsProblem(logPath, relayPlacesAlone);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QLockFile lock(project.root() + "/host.lock");
         QVERIFY(lock.tryLock(0));
 

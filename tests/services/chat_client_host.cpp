@@ -2,9 +2,12 @@
 // given, holds a lock file there as the program holds its own and a file named "inherited"
 // open as one it was started with (not closed on exec), prints the client's process
 // id and, once the client's first lines have arrived, goes by the road given:
-//   chat_client_host <project root> <interpreter> quit|exit|killed <lines>
+//   chat_client_host <project root> <interpreter> quit|exit|killed <lines> [<descriptor limit>]
 // quit ends the event loop and destroys everything, as closing the last window does; exit
-// ends the process without destroying the controller; killed is SIGKILL.
+// ends the process without destroying the controller; killed is SIGKILL. With a descriptor
+// limit, the soft limit is lowered to it below the inherited file, and descriptors inherited
+// likewise fill all but a few of the places left. A start that fails prints the state and
+// the last error, each on a line of its own, and the error on standard error.
 #include "models/GlobalLauncherConfig.h"
 #include "models/ProfileModels.h"
 #include "services/ChatProcessController.h"
@@ -18,13 +21,41 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/resource.h>
+
+namespace {
+
+// What a start needs (the relay's pipes and their copies, the log file, the child's own:
+// about 20), and a few for the sanitizers, whose checks open pipes of their own.
+constexpr int placesLeftForAStart = 24;
+
+bool fillDescriptorsUpTo(rlim_t limit)
+{
+    rlimit descriptors;
+    if (::getrlimit(RLIMIT_NOFILE, &descriptors) != 0)
+        return false;
+    descriptors.rlim_cur = limit;
+    if (::setrlimit(RLIMIT_NOFILE, &descriptors) != 0)
+        return false;
+    QList<int> filled;
+    for (int opened; (opened = ::open("/dev/null", O_RDONLY)) >= 0;)
+        filled.append(opened);
+    if (filled.size() < placesLeftForAStart)
+        return false;
+    for (int i = 0; i < placesLeftForAStart; ++i)
+        ::close(filled.takeLast());
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
-    if (arguments.size() != 5) {
-        std::fprintf(stderr, "usage: chat_client_host <project root> <interpreter> quit|exit|killed <lines>\n");
+    if (arguments.size() != 5 && arguments.size() != 6) {
+        std::fprintf(stderr, "usage: chat_client_host <project root> <interpreter> quit|exit|killed <lines> "
+                             "[<descriptor limit>]\n");
         return 2;
     }
     const QString root = arguments[1];
@@ -45,6 +76,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "cannot open\n");
         return 2;
     }
+    if (arguments.size() == 6 && !fillDescriptorsUpTo(arguments[5].toULong())) {
+        std::fprintf(stderr, "cannot fill the descriptors\n");
+        return 2;
+    }
 
     ChatProcessController controller;
     GlobalLauncherConfig config;
@@ -55,7 +90,9 @@ int main(int argc, char *argv[])
     try {
         controller.start(profile, ProfileLauncherSettings::makeDefault(), {}, config);
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "%s\n", qPrintable(describeError(error)));
+        std::printf("%s\n%s\n", qUtf8Printable(rawValue(controller.state())),
+                    qUtf8Printable(controller.lastError().value_or(QString())));
+        std::fprintf(stderr, "%s\n", qUtf8Printable(describeError(error)));
         return 2;
     }
     std::printf("%d\n", *controller.pid());
