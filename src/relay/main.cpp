@@ -5,6 +5,7 @@
 // no one waits for it, and ends when both of the client's streams have closed.
 #include "RelayEnds.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <initializer_list>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <utility>
 
@@ -45,27 +47,44 @@ bool writeAll(int descriptor, const char *data, ssize_t size)
     return true;
 }
 
-// One read of the stream, into the log file and on; false when nothing was waiting. At the
-// stream's end both of its ends are closed.
-bool copyOnce(Stream &stream)
+constexpr std::size_t bufferSize = 64 * 1024;
+
+// One read of at most limit bytes of the stream, into the log file and on; the bytes read,
+// 0 when nothing was waiting. At the stream's end both of its ends are closed.
+ssize_t copyOnce(Stream &stream, std::size_t limit = bufferSize)
 {
-    static char buffer[64 * 1024];
+    static char buffer[bufferSize];
     ssize_t size;
     do
-        size = ::read(stream.source, buffer, sizeof buffer);
+        size = ::read(stream.source, buffer, std::min(limit, bufferSize));
     while (size < 0 && errno == EINTR);
     if (size < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-        return false;
+        return 0;
     if (size <= 0) {
         closeEnd(stream.source);
         closeEnd(stream.onward);
-        return false;
+        return 0;
     }
     writeAll(logFile, buffer, size); // a failed write only leaves a gap in the file
     // Once the workbench has gone, its end is closed: the rest goes to the file only.
     if (stream.onward >= 0 && !writeAll(stream.onward, buffer, size))
         closeEnd(stream.onward);
-    return true;
+    return size;
+}
+
+// Passes on what the stream holds now, and no more: a process the client left behind that
+// writes without pause cannot hold back the end.
+void copyWaiting(Stream &stream)
+{
+    int waiting = 0;
+    if (stream.source < 0 || ::ioctl(stream.source, FIONREAD, &waiting) != 0)
+        return;
+    for (std::size_t left = std::size_t(std::max(waiting, 0)); left > 0 && stream.source >= 0;) {
+        const ssize_t copied = copyOnce(stream, left);
+        if (copied <= 0)
+            break;
+        left -= std::size_t(copied);
+    }
 }
 
 void relay()
@@ -96,8 +115,7 @@ void relay()
             // passed on, then the passed-on streams end, and the workbench records the end.
             // A process the client left behind may write on, into the log file only.
             for (Stream &stream : streams) {
-                while (stream.source >= 0 && copyOnce(stream)) {
-                }
+                copyWaiting(stream);
                 closeEnd(stream.onward);
             }
             closeEnd(ended);
