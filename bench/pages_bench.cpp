@@ -4,11 +4,15 @@
 // overview's status line. Prints each figure
 // (processor time of the main thread, median of the rounds), the longest event-loop gap
 // while the data arrives and, last, the worst ratio of an arrival over its afresh build.
+// Also scrolls a log of 5000 entries of mixed heights by wheel notches and by drags of its
+// scroll bar to far places, and prints the longest event-loop gap while it scrolls.
 
 #include "BenchSupport.h"
 #include "models/EnvironmentModels.h"
 #include "stores/LauncherViewModel.h"
 #include "views/RecordingWorkspace.h"
+#include "views/RowScrolling.h"
+#include "views/components/LazyRowStack.h"
 #include "views/setup/EnvironmentView.h"
 #include "views/setup/InstallWizardView.h"
 #include "views/shell/PageContext.h"
@@ -123,6 +127,57 @@ QList<BootstrapLogEntry> longDetail(qsizetype bytes, int round)
              detail, 1}};
 }
 
+// Entries of mixed heights: the arriving ones, every 41st with a long output.
+QList<BootstrapLogEntry> mixedLogs(int count)
+{
+    QList<BootstrapLogEntry> entries = logs(count, 0);
+    QStringList output;
+    for (int line = 0; line < 60; ++line)
+        output.append(QStringLiteral("Collecting package-") + QString::number(line) + QStringLiteral(" from the index"));
+    for (int i = 7; i < count; i += 41)
+        entries[i].detail = output.join(u'\n');
+    return entries;
+}
+
+struct ScrollFigures
+{
+    int notches = 0;
+    int drags = 0;
+    double longestGapMs = 0;
+};
+
+// The log shown on its page, scrolled as a person does: runs of wheel notches down and up
+// around drags of its scroll bar to far places, each event on a turn of the event loop.
+ScrollFigures scrollLog(const PageContext &context, int notchesPerRun)
+{
+    std::unique_ptr<QWidget> page = showPage(std::unique_ptr<QWidget>(new InstallWizardView(context, false)));
+    auto *log = page->findChild<LazyRowStack *>(QStringLiteral("logList"));
+    QScrollBar *bar = log->verticalScrollBar();
+    ScrollFigures figures;
+    BenchSupport::EventLoopGap gap;
+    const auto wheel = [&](bool down) {
+        for (int i = 0; i < notchesPerRun; ++i) {
+            RowScrolling::step(log, RowScrolling::Step::wheel, down);
+            settle();
+            ++figures.notches;
+        }
+    };
+    wheel(true);
+    for (const double part : {0.9, 0.1, 0.6, 1.0, 0.0, 0.75, 0.3}) {
+        QTest::mousePress(bar, Qt::LeftButton, {}, RowScrolling::handleRect(bar).center());
+        settle();
+        QTest::mouseMove(bar, RowScrolling::handlePlace(bar, part));
+        settle();
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, RowScrolling::handlePlace(bar, part));
+        settle();
+        ++figures.drags;
+        wheel(true);
+        wheel(false);
+    }
+    figures.longestGapMs = gap.longestMs();
+    return figures;
+}
+
 void print(const char *name, const Figures &figures)
 {
     std::printf("%-22s arriving %8.1f ms cpu   afresh %8.1f ms cpu   ratio %.2f   longest gap %8.1f ms\n", name,
@@ -191,6 +246,13 @@ int main(int argc, char **argv)
         [&](int round) { viewModel.setBootstrapResult(detailResults[size_t(round)]); },
         [&] { viewModel.setBootstrapResult(EnvironmentBootstrapResult::empty()); }, rounds);
 
+    EnvironmentBootstrapResult mixed = EnvironmentBootstrapResult::empty();
+    mixed.logs = mixedLogs(logCount);
+    viewModel.setBootstrapResult(mixed);
+    const ScrollFigures scrolling = scrollLog(context, smoke ? 20 : 100);
+    viewModel.setBootstrapResult(EnvironmentBootstrapResult::empty());
+    settle();
+
     const Figures overview = measure(
         [&] { return std::unique_ptr<QWidget>(new OverviewView(context)); },
         [&](int round) { viewModel.setStatusMessage(answers[size_t(round)]); },
@@ -204,6 +266,8 @@ int main(int argc, char **argv)
     print("set-up log, shorter", shortLog);
     print("set-up log detail", detailLog);
     print("overview status line", overview);
+    std::printf("set-up log scrolling   %d entries, %d wheel notches, %d scroll-bar drags   longest gap %8.1f ms\n",
+                logCount, scrolling.notches, scrolling.drags, scrolling.longestGapMs);
     double worst = 0;
     for (const Figures &figures : {environment, setupLog, shortLog, detailLog, overview})
         worst = std::max(worst, figures.arrivingMs / std::max(0.001, figures.afreshMs));

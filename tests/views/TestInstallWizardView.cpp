@@ -4,8 +4,10 @@
 
 #include "Appearance.h"
 #include "Contrast.h"
+#include "RowScrolling.h"
 #include "SetupPageTesting.h"
 #include "views/components/DesignSystem.h"
+#include "views/components/LazyRowStack.h"
 #include "views/components/StatusBadge.h"
 #include "views/setup/InstallWizardView.h"
 
@@ -74,6 +76,12 @@ EnvironmentBootstrapResult logResult(int count, int round)
         logged.logs.append(BootstrapLogEntry{"info", QStringLiteral("第 ") + QString::number(i) + QStringLiteral(" 条"),
                                              QStringLiteral("step ") + QString::number(round), QString(), 0});
     return logged;
+}
+
+// Which entry a log row shows, by its message "第 <n> 条".
+qsizetype logIndexOf(const QWidget *row)
+{
+    return labelText(row, "logMessage").section(u' ', 1, 1).toLongLong();
 }
 
 } // namespace
@@ -647,6 +655,75 @@ private slots:
         QCOMPARE(bar->value(), std::min(middle, bar->maximum()));
         if (after == 2)
             QCOMPARE(bar->maximum(), 0);
+    }
+
+    // 30 entries, one with a long output near the top: each wheel notch and each PageDown
+    // moves the log by its length to the last entry, and back up to the first, over every
+    // entry in between.
+    void logScrollsSteadilyOverEntriesOfMixedHeights_data()
+    {
+        QTest::addColumn<RowScrolling::Step>("step");
+        QTest::newRow("wheel") << RowScrolling::Step::wheel;
+        QTest::newRow("PageDown and PageUp") << RowScrolling::Step::pageKeys;
+    }
+
+    void logScrollsSteadilyOverEntriesOfMixedHeights()
+    {
+        QFETCH(RowScrolling::Step, step);
+        ViewModelFixture vm(idleConfig());
+        vm->setConfig(idleConfig());
+        Page page(vm, false);
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        EnvironmentBootstrapResult logged = logResult(30, 0);
+        QStringList output;
+        for (int line = 0; line < 120; ++line)
+            output.append(QStringLiteral("Collecting package-") + QString::number(line));
+        logged.logs[2].detail = output.join(u'\n');
+        vm->setBootstrapResult(logged);
+        dropReplacedRows();
+        auto *log = find<LazyRowStack>(page.get(), "logList");
+        RowScrolling::walkToTheEndAndBack(log, step, logIndexOf);
+    }
+
+    // An entry's text has the focus when a new result replaces the log: the focus stays on
+    // the entry of the same place, or on the log itself when there is none.
+    void logKeepsTheFocusWhenItsEntriesAreReplaced_data()
+    {
+        QTest::addColumn<int>("after");
+        QTest::newRow("the entry is still there") << 40;
+        QTest::newRow("fewer entries") << 1;
+    }
+
+    void logKeepsTheFocusWhenItsEntriesAreReplaced()
+    {
+        QFETCH(int, after);
+        ViewModelFixture vm(idleConfig());
+        vm->setConfig(idleConfig());
+        Page page(vm, false);
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        vm->setBootstrapResult(logResult(40, 0));
+        dropReplacedRows();
+        auto *log = find<LazyRowStack>(page.get(), "logList");
+        QWidget *row = nullptr;
+        for (QWidget *built : log->builtRows())
+            if (logIndexOf(built) == 1)
+                row = built;
+        QVERIFY(row);
+        auto *command = find<QLabel>(row, "logCommand");
+        QTest::mouseClick(command, Qt::LeftButton, {}, QPoint(4, 4));
+        QCOMPARE(page->focusWidget(), command);
+
+        vm->setBootstrapResult(logResult(after, 1));
+        dropReplacedRows();
+        QWidget *focused = page->focusWidget();
+        QVERIFY(focused);
+        if (after > 1) {
+            QCOMPARE(focused->objectName(), QStringLiteral("logCommand"));
+            QCOMPARE(static_cast<QLabel *>(focused)->text(), QStringLiteral("$ step 1"));
+            QCOMPARE(logIndexOf(focused->parentWidget()), 1);
+        } else {
+            QCOMPARE(focused, log);
+        }
     }
 
     // 2,000 entries on the shown page: only the entries in view (and a screen beyond) are

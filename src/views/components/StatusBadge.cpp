@@ -31,6 +31,7 @@ StatusBadge::StatusBadge(const QString &label, const QString &status, QWidget *p
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(label);
+    updateIcon();
 }
 
 void StatusBadge::setLabel(const QString &label)
@@ -48,7 +49,14 @@ void StatusBadge::setStatus(const QString &status)
     if (status == m_status)
         return;
     m_status = status;
+    updateIcon();
     update();
+}
+
+void StatusBadge::updateIcon()
+{
+    const Style style = styleFor(m_status);
+    m_icon = IconProvider::icon(style.systemImage, style.tone, this);
 }
 
 QFont StatusBadge::badgeFont() const
@@ -82,7 +90,7 @@ void StatusBadge::paintEvent(QPaintEvent *)
     const int iconSide = metrics.height();
     const QRect iconRect(horizontalPadding, (height() - iconSide) / 2, iconSide, iconSide);
     // The icon takes the badge's colour, as a template image would.
-    IconProvider::icon(style.systemImage, style.tone, this).paint(&painter, iconRect);
+    m_icon.paint(&painter, iconRect);
 
     painter.setFont(font);
     painter.setPen(tone);

@@ -2,6 +2,7 @@
 
 #include "DesignSystem.h"
 
+#include <QIcon>
 #include <QString>
 #include <QWidget>
 
@@ -34,7 +35,11 @@ protected:
 
 private:
     QFont badgeFont() const;
+    void updateIcon();
 
     QString m_label;
     QString m_status;
+    // Made once for the status, as making one reads its shape from the theme; it takes
+    // the palette's colours as it is drawn.
+    QIcon m_icon;
 };

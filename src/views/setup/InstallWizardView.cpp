@@ -192,10 +192,39 @@ public:
         setWordWrap(true);
         const QString shown = shownDetail(detail);
         m_cut = shown != detail;
+        m_lines = int(shown.count(u'\n')) + 1;
         setText(shown);
     }
 
+    // Its row gives it a width and asks its height there. QLabel lays the whole text out
+    // anew for each question, at several widths for its other hints, which say nothing
+    // here: they are worked out from the font alone, and the height at a width holds until
+    // the font changes, as the text stays as made.
+    int heightForWidth(int width) const override
+    {
+        if (width != m_measuredWidth) {
+            m_measuredHeight = QLabel::heightForWidth(width);
+            m_measuredWidth = width;
+        }
+        return m_measuredHeight;
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics = fontMetrics();
+        return {metrics.averageCharWidth() * 80, metrics.lineSpacing() * m_lines};
+    }
+
+    QSize minimumSizeHint() const override { return {0, fontMetrics().lineSpacing()}; }
+
 protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            m_measuredWidth = -1;
+        QLabel::changeEvent(event);
+    }
+
     void keyPressEvent(QKeyEvent *event) override
     {
         if (event->matches(QKeySequence::Copy) && hasSelectedText() && m_cut) {
@@ -225,6 +254,9 @@ protected:
 private:
     QString m_detail;
     bool m_cut = false;
+    int m_lines = 1;
+    mutable int m_measuredWidth = -1;
+    mutable int m_measuredHeight = 0;
 };
 
 // One entry of the set-up log: level and message, then the command and its output.
