@@ -226,6 +226,14 @@ int main(int argc, char **argv)
         answers.push_back(answer + QString::number(round));
     }
 
+    // First, before the pages of the other cases have come and gone.
+    EnvironmentBootstrapResult mixed = EnvironmentBootstrapResult::empty();
+    mixed.logs = mixedLogs(logCount);
+    viewModel.setBootstrapResult(mixed);
+    const ScrollFigures scrolling = scrollLog(context, smoke ? 20 : 100);
+    viewModel.setBootstrapResult(EnvironmentBootstrapResult::empty());
+    settle();
+
     const Figures environment = measure(
         [&] { return std::unique_ptr<QWidget>(new EnvironmentView(context)); },
         [&](int round) { viewModel.setEnvironmentReport(reports[size_t(round)]); },
@@ -245,13 +253,6 @@ int main(int argc, char **argv)
         [&] { return std::unique_ptr<QWidget>(new InstallWizardView(context, false)); },
         [&](int round) { viewModel.setBootstrapResult(detailResults[size_t(round)]); },
         [&] { viewModel.setBootstrapResult(EnvironmentBootstrapResult::empty()); }, rounds);
-
-    EnvironmentBootstrapResult mixed = EnvironmentBootstrapResult::empty();
-    mixed.logs = mixedLogs(logCount);
-    viewModel.setBootstrapResult(mixed);
-    const ScrollFigures scrolling = scrollLog(context, smoke ? 20 : 100);
-    viewModel.setBootstrapResult(EnvironmentBootstrapResult::empty());
-    settle();
 
     const Figures overview = measure(
         [&] { return std::unique_ptr<QWidget>(new OverviewView(context)); },
