@@ -2,6 +2,7 @@
 
 #include "PrivateSocketPath.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -59,6 +60,7 @@ bool askerIsPresent(const QLocalSocket &socket)
 // system tells none).
 struct LockHolder
 {
+    qint64 process = 0;
     QString host;
     QByteArray machineId;
 
@@ -73,6 +75,11 @@ struct LockHolder
             return machineId == ownMachineId;
         return host.isEmpty() || host == QSysInfo::machineHostName();
     }
+
+    // A lock of this machine in this starting process's own name was left by a program
+    // that has gone: no other process can be this one. In a pid namespace (a sandbox, a
+    // container) every start gets the same id, which Qt takes for a live holder.
+    bool isThisProcess() const { return process == QCoreApplication::applicationPid() && isOfThisMachine(); }
 };
 
 // Nothing where the file names no holder; its lines are short.
@@ -83,9 +90,10 @@ std::optional<LockHolder> readLockHolder(const QString &lockPath)
         return std::nullopt;
     const QList<QByteArray> lines = file.read(4096).split('\n');
     bool counted = false;
-    if (lines.value(0).toLongLong(&counted) <= 0 || !counted)
+    const qint64 process = lines.value(0).toLongLong(&counted);
+    if (process <= 0 || !counted)
         return std::nullopt;
-    return LockHolder{QString::fromUtf8(lines.value(2)), lines.value(3)};
+    return LockHolder{process, QString::fromUtf8(lines.value(2)), lines.value(3)};
 }
 
 } // namespace
@@ -142,6 +150,10 @@ std::optional<int> SingleInstance::handOverToRunning()
             }
         } else {
             unreadable.invalidate();
+            // Qt removes it only where no live holder has it open and locked: in another pid
+            // namespace a holder of the same id may still run, and is then asked as any other.
+            if (holder->isThisProcess() && m_lock.removeStaleLockFile())
+                continue;
             // Only a holder on this machine can listen there, whatever its lock names.
             QLocalSocket socket;
             socket.connectToServer(*m_serverPath);

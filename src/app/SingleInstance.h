@@ -15,8 +15,9 @@ class QLocalSocket;
 // configuration for as long as it runs and listens on a local socket only its user can
 // reach; a later start finds the lock held, asks the running program for a new window over
 // that socket and ends, before anything has read or written the configuration. A lock left
-// behind by a killed program is stale (its process is gone) and is taken over, and with it
-// the socket; so is a lock file that names no holder at all. A lock held on another machine
+// behind by a killed program is stale (its process is gone, or it names the starting process
+// itself) and is taken over, and with it the socket; so is a lock file that names no holder
+// at all. A lock held on another machine
 // that shares the folder is never taken: the start ends and names that machine. Which
 // machine holds it is told by the machine id the lock records, not by the host name, which
 // may have changed since the holder started.

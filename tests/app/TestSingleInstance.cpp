@@ -145,6 +145,16 @@ private:
         return m_programs.back().get();
     }
 
+    static bool answers(const QString &socket)
+    {
+        QLocalSocket probe;
+        probe.connectToServer(socket);
+        if (!probe.waitForConnected(200))
+            return false;
+        probe.disconnectFromServer();
+        return true;
+    }
+
     // Until the program answers on its socket: its first window is open and it has read
     // and normalised the configuration.
     static bool waitUntilListening(QProcess &program, const QString &socket)
@@ -153,12 +163,8 @@ private:
         while (!deadline.hasExpired()) {
             if (program.state() == QProcess::NotRunning)
                 return false;
-            QLocalSocket probe;
-            probe.connectToServer(socket);
-            if (probe.waitForConnected(200)) {
-                probe.disconnectFromServer();
+            if (answers(socket))
                 return true;
-            }
             QTest::qWait(100);
         }
         return false;
@@ -212,6 +218,30 @@ private:
         return start(QStringLiteral("unshare"), *options + QStringList{QStringLiteral("sh"), QStringLiteral("-c"), script,
                                                                        hostName, QStringLiteral(VANTOREL_EXECUTABLE),
                                                                        machineIdFile});
+    }
+
+    // A start in a pid namespace of its own, where it is process 2 (after the shell that
+    // waits for it) as in a sandbox where every start has that id; nothing where no such
+    // namespace can be made here. Killing the start ends its whole namespace.
+    QProcess *startInPidNamespace()
+    {
+        const QStringList options{QStringLiteral("--pid"), QStringLiteral("--fork"), QStringLiteral("--mount-proc"),
+                                  QStringLiteral("--kill-child")};
+        for (const QStringList &tried : {options, QStringList{QStringLiteral("--map-root-user")} + options}) {
+            QProcess probe;
+            probe.start(QStringLiteral("unshare"), tried + QStringList{QStringLiteral("true")});
+            if (probe.waitForFinished() && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+                return start(QStringLiteral("unshare"), tried + QStringList{QStringLiteral("sh"), QStringLiteral("-c"),
+                                                                            QStringLiteral("\"$0\"; :"),
+                                                                            QStringLiteral(VANTOREL_EXECUTABLE)});
+        }
+        return nullptr;
+    }
+
+    static qint64 lockHolder(const QString &lock)
+    {
+        qint64 holder = 0;
+        return QLockFile(lock).getLockInfo(&holder, nullptr, nullptr) ? holder : 0;
     }
 
     static bool holds(QProcess &program, const QString &lock)
@@ -368,6 +398,33 @@ private slots:
         QVERIFY(waitUntilListening(*first));
         QVERIFY(holds(*first, lockPath()));
         laterStartHandsOver(2);
+    }
+
+    // In a pid namespace every start has the same process id, so the lock a killed program
+    // left names the next start itself: no other process can be that one, so the lock is
+    // taken over at once. A holder of that id that still runs, in a namespace of its own,
+    // is asked for a window as any other.
+    void lockNamingTheStartItself()
+    {
+        constexpr qint64 idInNamespace = 2;
+        QProcess *first = startInPidNamespace();
+        if (!first)
+            QSKIP("no pid namespace for a process here: unshare --pid needs root or user namespaces");
+        QVERIFY2(waitUntilListening(*first), first->readAllStandardError().constData());
+        QCOMPARE(lockHolder(lockPath()), idInNamespace);
+
+        handsOver(*startInPidNamespace(), 2);
+        QCOMPARE(first->state(), QProcess::Running);
+
+        first->kill(); // and with it, at once, the program in its namespace
+        QVERIFY(first->waitForFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(!answers(socketPath()), promptlyMs);
+        QCOMPARE(lockHolder(lockPath()), idInNamespace);
+
+        QProcess *next = startInPidNamespace();
+        QVERIFY2(waitUntilListening(*next), next->readAllStandardError().constData());
+        QCOMPARE(lockHolder(lockPath()), idInNamespace);
+        handsOver(*startInPidNamespace(), 2);
     }
 
     // A holder that never answers (here this test, holding the lock without listening) is
