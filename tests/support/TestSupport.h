@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
@@ -32,38 +33,58 @@ int childProcessCount();
 // their view model goes, since in the program the view model outlives every job.
 void waitForChildProcesses(int idleMs = 300, int limitMs = 120000);
 
+namespace Detail {
+
+// What a task awaited by await() leaves behind. It lives as long as the task, which may end
+// after await() has given up waiting and returned.
+template <typename T>
+struct AwaitedTask
+{
+    QEventLoop *loop = nullptr; // absent once await() has returned
+    bool done = false;
+    std::exception_ptr error;
+    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
+};
+
+// A plain coroutine: its parameters live in its own frame, unlike a lambda's captures.
+template <typename T>
+QCoro::Task<> runToEnd(QCoro::Task<T> task, std::shared_ptr<AwaitedTask<T>> state)
+{
+    try {
+        if constexpr (std::is_void_v<T>)
+            co_await std::move(task);
+        else
+            state->value = co_await std::move(task);
+    } catch (...) {
+        state->error = std::current_exception();
+    }
+    state->done = true;
+    if (state->loop)
+        state->loop->quit();
+}
+
+} // namespace Detail
+
 // Runs a task to its end on a local event loop and returns its value or rethrows its
 // exception. QVERIFY cannot stand inside a coroutine, so tests await through this.
 template <typename T>
 T await(QCoro::Task<T> task, int timeoutMs = 60000)
 {
     QEventLoop loop;
-    bool done = false;
-    std::exception_ptr error;
-    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
-    auto runner = [&]() -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>)
-                co_await std::move(task);
-            else
-                value = co_await std::move(task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done) {
+    const auto state = std::make_shared<Detail::AwaitedTask<T>>();
+    state->loop = &loop;
+    auto running = Detail::runToEnd(std::move(task), state);
+    if (!state->done) {
         QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    if (!done)
+    state->loop = nullptr;
+    if (!state->done)
         throw std::runtime_error("task did not finish in time");
-    if (error)
-        std::rethrow_exception(error);
+    if (state->error)
+        std::rethrow_exception(state->error);
     if constexpr (!std::is_void_v<T>)
-        return std::move(*value);
+        return std::move(*state->value);
 }
 
 // The description of the exception a task ends with, or an empty text when it succeeds.
