@@ -1007,6 +1007,10 @@ private slots:
         QSignalSpy lost(&controller, &ChatProcessController::outputLost);
         QVERIFY(startClient(controller, project, {out("up\n"), QJsonObject{{"close_streams", true}}, waitForSignal()}));
         QTRY_COMPARE_WITH_TIMEOUT(controller.entryCount(), 1, runTimeoutMs);
+        const auto end = qScopeGuard([&controller] { // a client left by a failure ends with the test
+            if (controller.pid())
+                ::kill(*controller.pid(), SIGKILL);
+        });
         const QString logPath = project.logFolder() + '/' + project.logFiles().value(0);
         QTRY_VERIFY_WITH_TIMEOUT(holdersOf(logPath).isEmpty(), runTimeoutMs); // the relay has ended
         QTest::qWait(300);

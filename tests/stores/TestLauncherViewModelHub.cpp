@@ -6,6 +6,7 @@
 #include "services/ChatProcessController.h"
 
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -291,6 +292,10 @@ private slots:
         TestSupport::await(vm.startClient());
         ChatProcessController &controller = *vm.processController();
         QTRY_COMPARE_WITH_TIMEOUT(controller.entryCount(), 1, 30000);
+        const auto end = qScopeGuard([&controller] { // a client left by a failure ends with the test
+            if (controller.pid())
+                ::kill(*controller.pid(), SIGKILL);
+        });
         const QDir logs(bench.root() + "/runtime/profiles/alice/logs");
         const QList<qint64> relay = TestSupport::holdersOf(logs.filePath(logs.entryList(QDir::Files).value(0))).keys();
         QCOMPARE(relay.size(), 1);
