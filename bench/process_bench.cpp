@@ -2,12 +2,14 @@
 // sent to /dev/null. For each size it prints the event loop's longest gap while the
 // controller runs (goal: 16 ms or less), the controller's processor time per line, peak
 // memory, whether the log file holds every byte and the entries every line, and the wall
-// time over the bare run's as the median of alternated pairs. The last line gives the
-// worst size's ratio.
+// time over the bare run's as the median of alternated pairs. Then one run of 200 event
+// lines of 1 MiB followed by one 200 MiB line without a line feed: the process's peak memory
+// over that run, what the entries hold and what the unfinished line holds at the end. The
+// last line gives the worst size's ratio.
 //
 //   process_bench            200 000 lines and 1 100 000 lines (just over 100 MiB)
 //   process_bench <lines>    that size only
-//   process_bench --smoke    5 000 lines, for CI
+//   process_bench --smoke    5 000 lines, and a tenth of the memory run, for CI
 
 #include "BenchSupport.h"
 
@@ -27,9 +29,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 
@@ -45,6 +52,43 @@ qint64 statusKilobytes(const char *field)
         if (line.startsWith(field))
             return line.mid(qstrlen(field) + 1).trimmed().split(' ').value(0).toLongLong();
     return -1;
+}
+
+// From here on VmHWM counts from the memory the process holds now.
+bool resetPeakMemory()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+}
+
+void setSteps(const QJsonArray &steps)
+{
+    qputenv("FAKE_CLIENT_STEPS", QJsonDocument(steps).toJson(QJsonDocument::Compact));
+}
+
+// What the entries' texts, their events' included, take as UTF-16.
+qint64 entryTextBytes(const ChatProcessController &controller)
+{
+    qint64 units = 0;
+    for (qsizetype i = 0; i < controller.entryCount(); ++i) {
+        const LogEntry &entry = controller.entryAt(i);
+        units += entry.text.size();
+        if (!entry.event)
+            continue;
+        std::apply(
+            [&](const auto &...field) {
+                const auto count = [&](const auto &value) {
+                    using Value = std::decay_t<decltype(value)>;
+                    if constexpr (std::is_same_v<Value, QString>)
+                        units += value.size();
+                    else if constexpr (std::is_same_v<Value, std::optional<QString>>)
+                        units += value ? value->size() : 0;
+                };
+                (count((*entry.event).*field.member), ...);
+            },
+            LauncherEvent::fields());
+    }
+    return units * qint64(sizeof(QChar));
 }
 
 QProcessEnvironment clientEnvironment(const QString &root)
@@ -80,7 +124,10 @@ struct ControllerRun
     qint64 appended = 0;
     QString lastEntry;
     QString state;
-    QByteArray logged;        // the log file's content
+    QByteArray logged;        // the log file's content, when kept
+    qint64 loggedBytes = 0;   // its size
+    qint64 entryBytes = 0;    // what the entries' texts take
+    qsizetype unfinishedCapacity = 0; // what the unfinished lines hold at the end
 };
 
 ControllerRun runController(const QString &root, bool keepLog)
@@ -120,9 +167,13 @@ ControllerRun runController(const QString &root, bool keepLog)
     run.state = rawValue(controller.state());
     if (controller.entryCount() > 0)
         run.lastEntry = controller.entryAt(controller.entryCount() - 1).text;
+    run.entryBytes = entryTextBytes(controller);
+    run.unfinishedCapacity = controller.unfinishedLineCapacity();
 
     QDir logs(root + "/runtime/profiles/bench/logs");
     const QStringList files = logs.entryList(QDir::Files);
+    if (files.size() == 1)
+        run.loggedBytes = QFileInfo(logs.filePath(files.first())).size();
     if (keepLog && files.size() == 1) {
         QFile file(logs.filePath(files.first()));
         if (file.open(QIODevice::ReadOnly))
@@ -163,8 +214,7 @@ int main(int argc, char **argv)
     bool allComplete = true;
     double worst = 0;
     for (const int lines : *sizes) {
-        const QJsonArray steps{QJsonObject{{"flood", lines}, {"batch", 64}}};
-        qputenv("FAKE_CLIENT_STEPS", QJsonDocument(steps).toJson(QJsonDocument::Compact));
+        setSteps({QJsonObject{{"flood", lines}, {"batch", 64}}});
 
         // The reference bytes; this run also warms the interpreter's caches.
         const QString reference = root + "/reference.out";
@@ -222,6 +272,37 @@ int main(int argc, char **argv)
         std::printf("  wall time over the bare run's: %.2f (median)\n", ratio);
         std::fflush(stdout);
     }
+
+    // Event lines of 1 MiB, each with a text field of 1 MiB, then a line that never ends.
+    const int events = smoke ? 20 : 200;
+    const qint64 unfinishedBytes = qint64(smoke ? 20 : 200) << 20;
+    const QByteArray head = R"(QLM_EVENT {"type":"fatal_error","timestamp":1,"error":")";
+    const QByteArray tail = "\"}\n";
+    const qint64 errorBytes = (qint64(1) << 20) - head.size() - tail.size();
+    QJsonArray steps;
+    for (int i = 0; i < events; ++i)
+        for (const QJsonValue step : QJsonArray{QJsonObject{{"stdout", QString::fromLatin1(head)}},
+                                                QJsonObject{{"stdout", "e"}, {"repeat", errorBytes}},
+                                                QJsonObject{{"stdout", QString::fromLatin1(tail)}}})
+            steps.append(step);
+    steps.append(QJsonObject{{"stdout", "x"}, {"repeat", unfinishedBytes}});
+    setSteps(steps);
+    const bool peakReset = resetPeakMemory();
+    const qint64 heldBefore = statusKilobytes("VmRSS:");
+    const ControllerRun memory = runController(root, false);
+    const qint64 peak = statusKilobytes("VmHWM:");
+    const qint64 heldAfter = statusKilobytes("VmRSS:");
+    const bool memoryComplete = memory.appended == events && memory.state == u"exited"
+        && memory.loggedBytes == qint64(events) * (1 << 20) + unfinishedBytes;
+    allComplete &= memoryComplete;
+    std::printf("%d event lines of 1 MiB, then one line of %lld MiB without a line feed:\n", events,
+                unfinishedBytes >> 20);
+    std::printf("  peak memory over the run (VmHWM%s): %.1f MB, %.1f MB before it, %.1f MB after it\n",
+                peakReset ? " counted from the run's start" : " so far, it could not be reset",
+                double(peak) / 1024.0, double(heldBefore) / 1024.0, double(heldAfter) / 1024.0);
+    std::printf("  entries: %lld, their texts %.1f MB; the unfinished line holds %lld bytes at the end\n",
+                memory.appended, double(memory.entryBytes) / 1e6, qlonglong(memory.unfinishedCapacity));
+    std::printf("  log file: %lld bytes; %s\n", qlonglong(memory.loggedBytes), memoryComplete ? "complete" : "INCOMPLETE");
     std::printf("ratio: %.2f\n", worst);
     return allComplete ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -14,7 +14,10 @@ constexpr int logFile = 7;      // the launch's log file, open for appending
 // on what the client's streams still hold, ends both passed-on streams and from there on
 // writes the log file only.
 constexpr int clientEnded = 8;
-constexpr int ready = 9; // one byte is written, then it is closed, once the relay runs on its own
-constexpr int last = ready;
+// Written, held open for the relay's whole life: one byte once the relay runs on its own,
+// another when it ends because both of the client's streams have closed. An end without
+// that second byte is a relay that was ended from outside (killed, out of memory).
+constexpr int life = 9;
+constexpr int last = life;
 
 } // namespace RelayEnds

@@ -2,7 +2,8 @@
 // log file and on to the workbench, for as long as the client writes. It is a small program
 // of its own, without Qt, so that it starts at once and holds nothing of the workbench; its
 // ends are at the places RelayEnds names. It leaves the workbench's process at once, so that
-// no one waits for it, and ends when both of the client's streams have closed.
+// no one waits for it, and ends when both of the client's streams have closed, which it
+// says on its life end before it goes.
 #include "RelayEnds.h"
 
 #include <algorithm>
@@ -87,7 +88,8 @@ void copyWaiting(Stream &stream)
     }
 }
 
-void relay()
+// True once both of the client's streams have closed; false when the relay cannot go on.
+bool relay()
 {
     std::array<Stream, 2> streams{{{clientOutput, outputOnward}, {clientError, errorOnward}}};
     int ended = clientEnded;
@@ -105,7 +107,7 @@ void relay()
         if (::poll(watched.data(), count, -1) < 0) {
             if (errno == EINTR)
                 continue;
-            return;
+            return false;
         }
         for (nfds_t i = 0; i < count; ++i)
             if (watched[i].revents != 0 && watchedStream[i])
@@ -121,6 +123,7 @@ void relay()
             closeEnd(ended);
         }
     }
+    return true;
 }
 
 } // namespace
@@ -131,6 +134,9 @@ int main()
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, nullptr); // a closed onward end is an error to handle, not death
     ::sigaction(SIGHUP, &ignore, nullptr);
+    // Past the file-size limit a write fails with EFBIG and leaves a gap in the file, as on a
+    // full disk, instead of ending the relay and with it the client's streams.
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
     const pid_t relayProcess = ::fork();
     if (relayProcess > 0)
         ::_exit(0);
@@ -144,10 +150,13 @@ int main()
     // Read without waiting, so that what is waiting can be read out to its last byte.
     for (int source : {clientOutput, clientError})
         ::fcntl(source, F_SETFL, ::fcntl(source, F_GETFL) | O_NONBLOCK);
-    // The workbench takes an end without this byte for a relay that did not start.
+    // The workbench takes an end without this byte for a relay that did not start, and one
+    // without the second for a relay that was ended while its client may still write.
     const char running = 1;
-    writeAll(ready, &running, 1);
-    ::close(ready);
-    relay();
+    writeAll(life, &running, 1);
+    if (relay()) {
+        const char ended = 2;
+        writeAll(life, &ended, 1);
+    }
     return 0;
 }

@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -26,17 +27,51 @@ constexpr int killDelayMs = 3000;
 // output never holds the loop for long; what is left waits for the next turn.
 constexpr qint64 chunkBytes = 32 * 1024;
 
-// At most maxEntryBytes of the line, cut before a character that would be split, and a
+// At most maxEntryBytes of the text, cut before a character that would be split, and a
 // mark with the whole line's length; the log file holds the rest.
-QString entryText(QByteArrayView line)
+QString boundedText(QByteArrayView utf8, qsizetype lineBytes)
 {
-    if (line.size() <= ChatProcessController::maxEntryBytes)
-        return QString::fromUtf8(line);
+    if (utf8.size() <= ChatProcessController::maxEntryBytes)
+        return QString::fromUtf8(utf8);
     qsizetype end = ChatProcessController::maxEntryBytes;
     // Back off from continuation bytes (10xxxxxx) to the start of the split character.
-    for (qsizetype back = 0; back < 4 && end > 0 && (uchar(line[end]) & 0xC0) == 0x80; ++back)
+    for (qsizetype back = 0; back < 4 && end > 0 && (uchar(utf8[end]) & 0xC0) == 0x80; ++back)
         --end;
-    return QString::fromUtf8(line.first(end)) + ChatProcessController::cutMark(line.size());
+    return QString::fromUtf8(utf8.first(end)) + ChatProcessController::cutMark(lineBytes);
+}
+
+void bindText(QString &text, qsizetype lineBytes)
+{
+    // A UTF-16 unit takes at most three bytes of UTF-8: most texts need no conversion.
+    if (text.size() * 3 <= ChatProcessController::maxEntryBytes)
+        return;
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8.size() > ChatProcessController::maxEntryBytes)
+        text = boundedText(utf8, lineBytes);
+}
+
+template <typename Value>
+void bindField(Value &, qsizetype)
+{
+}
+
+void bindField(QString &text, qsizetype lineBytes)
+{
+    bindText(text, lineBytes);
+}
+
+void bindField(std::optional<QString> &text, qsizetype lineBytes)
+{
+    if (text)
+        bindText(*text, lineBytes);
+}
+
+// Every text of the event within the entries' bound, so that an entry holds no more than
+// what the entries show of a line.
+void bindEvent(LauncherEvent &event, qsizetype lineBytes)
+{
+    std::apply([&](const auto &...field) { (bindField(event.*field.member, lineBytes), ...); },
+               LauncherEvent::fields());
 }
 
 QString standardOutputName()
@@ -103,6 +138,11 @@ QList<LogEntry> ChatProcessController::logs() const
 void ChatProcessController::clearEntries()
 {
     clearLogs();
+}
+
+qsizetype ChatProcessController::unfinishedLineCapacity() const
+{
+    return m_stdoutBuffer.capacity() + m_stderrBuffer.capacity();
 }
 
 void ChatProcessController::clearLogs()
@@ -174,12 +214,21 @@ bool ChatProcessController::start(const ProfileSummary &profile, const ProfileLa
     child->setChildProcessModifier([output = relay.childOutput.get(), error = relay.childError.get()] {
         ::dup2(output, STDOUT_FILENO);
         ::dup2(error, STDERR_FILENO);
+        // A session of its own, as the relay has: a terminal's Ctrl+C or hang-up, which
+        // reaches the workbench's whole process group, ends the workbench only. The child
+        // of a fork is never a group leader, so this cannot fail.
+        ::setsid();
     });
     auto stdoutReader = std::make_unique<PipeReader>(std::move(relay.output));
     auto stderrReader = std::make_unique<PipeReader>(std::move(relay.error));
+    auto relayLife = std::make_unique<PipeReader>(std::move(relay.life));
     // Output and the end are only noted here; readPending does the work, a bounded part a turn.
     connect(stdoutReader.get(), &PipeReader::readyRead, this, [this, child] { scheduleReading(child); });
     connect(stderrReader.get(), &PipeReader::readyRead, this, [this, child] { scheduleReading(child); });
+    connect(relayLife.get(), &PipeReader::readyRead, this, [this, child] {
+        if (child == m_process && !m_endStatus)
+            watchRelayLife();
+    });
     connect(child, &QProcess::finished, this, [this, child](int exitCode) {
         if (child != m_process)
             return;
@@ -205,6 +254,8 @@ bool ChatProcessController::start(const ProfileSummary &profile, const ProfileLa
     m_process = process.release();
     m_stdoutReader = std::move(stdoutReader);
     m_stderrReader = std::move(stderrReader);
+    m_relayLife = std::move(relayLife);
+    m_relayProgram = relay.program;
     m_clientEnded = std::move(relay.clientEnded);
     ++m_run;
     m_pid = qint32(child->processId());
@@ -291,8 +342,12 @@ void ChatProcessController::readPending()
     if (outputLeft || errorLeft)
         m_readTimer.start();
     // The end is recorded once the relay has passed on the child's last output.
-    else if (m_endStatus && outputEnded())
+    else if (m_endStatus && outputEnded()) {
+        // A relay killed shortly before the client met its broken pipe is told of first,
+        // so that the end keeps that reason rather than the bare exit status.
+        watchRelayLife();
         finishProcess(*m_endStatus);
+    }
 }
 
 bool ChatProcessController::readChunk(PipeReader &reader, Stream stream)
@@ -308,6 +363,24 @@ bool ChatProcessController::outputEnded() const
     return m_stdoutReader->atEnd() && m_stderrReader->atEnd();
 }
 
+void ChatProcessController::watchRelayLife()
+{
+    if (!m_relayLife)
+        return;
+    // The relay's word that it ended with the child's streams, as a child that closes them
+    // while it runs makes it: nothing is lost.
+    const bool endedWithTheStreams = !m_relayLife->read(1).isEmpty();
+    if (!endedWithTheStreams && !m_relayLife->atEnd())
+        return; // it still relays
+    m_relayLife.reset();
+    if (endedWithTheStreams)
+        return;
+    const Published before = published();
+    m_lastError = OutputRelay::endedError(m_relayProgram);
+    announceChanges(before);
+    Q_EMIT outputLost(*m_lastError);
+}
+
 void ChatProcessController::appendOutput(QByteArrayView chunk, Stream stream)
 {
     const QString name = stream == Stream::standardOutput ? standardOutputName() : standardErrorName();
@@ -318,10 +391,14 @@ void ChatProcessController::appendOutput(QByteArrayView chunk, Stream stream)
 void ChatProcessController::appendLine(QByteArrayView line, const QString &stream)
 {
     static const QByteArray eventPrefix = LauncherEvent::linePrefix.toUtf8();
-    LogEntry entry{QUuid::createUuid(), QDateTime::currentDateTimeUtc(), stream, entryText(line), std::nullopt};
-    // The event reads the whole line; only the entry's text is bounded.
-    if (line.startsWith(eventPrefix))
+    LogEntry entry{QUuid::createUuid(), QDateTime::currentDateTimeUtc(), stream, boundedText(line, line.size()),
+                   std::nullopt};
+    // The event is read from the whole line, then its texts are bounded as the entry's is.
+    if (line.startsWith(eventPrefix)) {
         entry.event = LauncherEvent::fromLine(line.size() <= maxEntryBytes ? entry.text : QString::fromUtf8(line));
+        if (entry.event)
+            bindEvent(*entry.event, line.size());
+    }
 
     if (entry.event && entry.event->type == u"fatal_error") {
         const Published before = published();
@@ -349,6 +426,10 @@ void ChatProcessController::finishProcess(int status)
     // What the relay still has goes to the log file only.
     m_stdoutReader.reset();
     m_stderrReader.reset();
+    m_relayLife.reset();
+    // A last line without its line feed never becomes an entry: its memory goes back now.
+    m_stdoutBuffer.clear();
+    m_stderrBuffer.clear();
     m_state = status == 0 ? ChatProcessState::exited : ChatProcessState::failed;
     if (status != 0 && !m_lastError)
         m_lastError = QStringLiteral("Python 客户端退出码 ") + QString::number(status);

@@ -32,7 +32,8 @@ class ChatProcessController final : public QObject
 
 public:
     static constexpr qsizetype maxEntries = 2000;
-    // An entry keeps at most this much of a longer line, then cutMark; the file keeps all.
+    // An entry keeps at most this much of a longer line, then cutMark, and so does each text
+    // of its event; the file keeps all.
     static constexpr qsizetype maxEntryBytes = 64 * 1024;
     static QString cutMark(qsizetype lineBytes);
 
@@ -53,6 +54,8 @@ public:
     QList<LogEntry> logs() const;
     // Empties the entries only; state, exit code, last error and log file stay.
     void clearEntries();
+    // What the streams' unfinished last lines hold allocated; nothing once the run has ended.
+    qsizetype unfinishedLineCapacity() const;
 
     // Returns true when the client was launched and false, changing nothing, when a run
     // is still going. Throws a UserFacingError when nothing was launched: no project root,
@@ -76,6 +79,9 @@ Q_SIGNALS:
     void entryAppended();
     void entriesTrimmed(qsizetype count); // that many of the oldest entries are gone
     void entriesCleared();
+    // The output relay ended while the client ran: what it writes from then on is recorded
+    // nowhere. The error, which names the relay, is the last error now.
+    void outputLost(const QString &error);
 
 private:
     enum class Stream { standardOutput, standardError };
@@ -102,6 +108,8 @@ private:
     // Hands at most one chunk of the stream to appendOutput; true when more is waiting.
     bool readChunk(PipeReader &reader, Stream stream);
     bool outputEnded() const;
+    // Tells when the relay has ended without its word that the child's streams had closed.
+    void watchRelayLife();
     void appendOutput(QByteArrayView chunk, Stream stream);
     void appendLine(QByteArrayView line, const QString &stream);
     void finishProcess(int status);
@@ -123,6 +131,8 @@ private:
     FileDescriptor m_clientEnded;
     std::unique_ptr<PipeReader> m_stdoutReader;
     std::unique_ptr<PipeReader> m_stderrReader;
+    std::unique_ptr<PipeReader> m_relayLife; // until the run's end or the relay's
+    QString m_relayProgram;
     OutputLineBuffer m_stdoutBuffer;
     OutputLineBuffer m_stderrBuffer;
 };

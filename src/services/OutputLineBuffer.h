@@ -7,7 +7,7 @@
 
 // Cuts one output stream into complete lines on its bytes, so a character split between
 // two reads is joined before anything decodes it. The unfinished last line waits for the
-// next chunk.
+// next chunk; once it has ended, its memory goes back, however long it grew.
 class OutputLineBuffer final
 {
 public:
@@ -29,7 +29,7 @@ public:
             } else {
                 m_pending.append(piece);
                 onLine(QByteArrayView(m_pending));
-                m_pending.truncate(0);
+                m_pending.clear();
             }
             start = end + 1;
         }
@@ -39,7 +39,10 @@ public:
 
     // The unfinished last line.
     QByteArrayView pending() const { return m_pending; }
+    // What the unfinished line holds allocated; nothing when there is none.
+    qsizetype capacity() const { return m_pending.capacity(); }
 
+    // Forgets the unfinished line and gives its memory back.
     void clear() { m_pending.clear(); }
 
 private:

@@ -120,12 +120,13 @@ void closeEveryOtherDescriptor(const QString &program, SpawnActions &spawn, shor
 #endif
 }
 
-// The relay writes one byte once it relays; an end without it is a relay that did not start.
-void waitUntilRelaying(const QString &program, int readyPipe)
+// The relay writes one byte on its life end once it relays; an end without it is a relay
+// that did not start.
+void waitUntilRelaying(const QString &program, int lifePipe)
 {
     QDeadlineTimer deadline(relayStartTimeoutMs);
     for (;;) {
-        pollfd watched{readyPipe, POLLIN, 0};
+        pollfd watched{lifePipe, POLLIN, 0};
         const int polled = ::poll(&watched, 1, int(std::max<qint64>(deadline.remainingTime(), 0)));
         if (polled < 0 && errno == EINTR)
             continue;
@@ -134,7 +135,7 @@ void waitUntilRelaying(const QString &program, int readyPipe)
         if (polled == 0)
             failToStart(program, QStringLiteral("%1 秒内没有开始中转").arg(relayStartTimeoutMs / 1000));
         char byte;
-        const ssize_t size = ::read(readyPipe, &byte, 1);
+        const ssize_t size = ::read(lifePipe, &byte, 1);
         if (size == 1)
             return;
         if (size < 0 && errno == EINTR)
@@ -164,6 +165,11 @@ QString relayProgram()
 
 } // namespace
 
+QString OutputRelay::endedError(const QString &program)
+{
+    return QStringLiteral("日志中转程序 ") + program + QStringLiteral(" 已结束，客户端的输出不再记录");
+}
+
 OutputRelay::Ends OutputRelay::launch(int logFile)
 {
     const QString program = relayProgram();
@@ -172,7 +178,7 @@ OutputRelay::Ends OutputRelay::launch(int logFile)
     Pipe outputOnward = makePipe(program);
     Pipe errorOnward = makePipe(program);
     Pipe clientEnded = makePipe(program);
-    Pipe ready = makePipe(program);
+    Pipe life = makePipe(program);
 
     // Each end and its place in the relay. Copies above those places come first, so that
     // moving one end never overwrites another.
@@ -182,7 +188,7 @@ OutputRelay::Ends OutputRelay::launch(int logFile)
                                                      {errorOnward.write.get(), RelayEnds::errorOnward},
                                                      {logFile, RelayEnds::logFile},
                                                      {clientEnded.read.get(), RelayEnds::clientEnded},
-                                                     {ready.write.get(), RelayEnds::ready}}};
+                                                     {life.write.get(), RelayEnds::life}}};
     std::array<FileDescriptor, placed.size()> ends;
     for (size_t i = 0; i < ends.size(); ++i) {
         ends[i].reset(::fcntl(placed[i].first, F_DUPFD_CLOEXEC, RelayEnds::last + 1));
@@ -231,9 +237,9 @@ OutputRelay::Ends OutputRelay::launch(int logFile)
     // that is still being loaded.
     for (FileDescriptor &end : ends)
         end.reset();
-    ready.write.reset();
-    waitUntilRelaying(program, ready.read.get());
+    life.write.reset();
+    waitUntilRelaying(program, life.read.get());
 
     return {std::move(output.write), std::move(error.write), std::move(outputOnward.read),
-            std::move(errorOnward.read), std::move(clientEnded.write)};
+            std::move(errorOnward.read), std::move(clientEnded.write), std::move(life.read), program};
 }

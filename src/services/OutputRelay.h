@@ -2,6 +2,8 @@
 
 #include "support/FileDescriptor.h"
 
+#include <QString>
+
 // A child's two output streams pass through a relay process of their own (the program
 // vantorel-output-relay): it writes every chunk to the launch's log file, then on to the
 // workbench until the child has ended, or for as long as the workbench reads it. The relay
@@ -23,7 +25,15 @@ public:
         // on what the child's streams still hold and ends both passed-on streams; what a
         // process the child left behind writes later goes to the log file only.
         FileDescriptor clientEnded;
+        // Ends when the relay does; one byte comes first when it ended because the child's
+        // streams had closed. Without it, the relay was ended from outside and what the child
+        // writes from then on is lost.
+        FileDescriptor life;
+        QString program; // the relay's path, for its errors
     };
+
+    // Tells that the relay ended while the child ran, so that nothing is recorded any more.
+    static QString endedError(const QString &program);
 
     // Starts a relay that appends to logFile, which the caller may close afterwards, and
     // returns once it relays. Every end is close-on-exec. Throws a PlatformError naming the

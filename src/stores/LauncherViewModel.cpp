@@ -61,6 +61,8 @@ LauncherViewModel::LauncherViewModel(const QString &configPath, QObject *parent)
     // A found or chosen file belongs to the project it was searched in: a file summary must
     // never send a file of another project or profile.
     connect(this, &LauncherViewModel::aiSelectedGroupIDChanged, this, &LauncherViewModel::forgetAIFileChoice);
+    // A client whose output is no longer recorded runs on unseen: the status line says so.
+    connect(m_processController, &ChatProcessController::outputLost, this, &LauncherViewModel::setStatusMessage);
 
     // The two computed properties announce a change only when their value changed.
     m_announcedShouldShowOnboarding = shouldShowOnboarding();

@@ -25,6 +25,7 @@
 #include <cerrno>
 #include <csignal>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -189,40 +190,12 @@ bool processRuns(qint64 pid)
     return nameEnd > 0 && fields.mid(nameEnd + 2, 1) != "Z";
 }
 
-QString linkTarget(const QString &link)
-{
-    char target[4096];
-    const ssize_t size = ::readlink(QFile::encodeName(link).constData(), target, sizeof target);
-    return size < 0 ? QString() : QFile::decodeName(QByteArray(target, size));
-}
-
-// What each open descriptor of the process ("self" for this one) leads to.
-QMap<int, QString> descriptorsOf(const QString &process)
-{
-    QMap<int, QString> targets;
-    const QString fds = "/proc/" + process + "/fd";
-    for (const QString &fd : QDir(fds).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
-        targets.insert(fd.toInt(), linkTarget(fds + '/' + fd));
-    return targets;
-}
+using TestSupport::descriptorsOf;
+using TestSupport::holdersOf;
 
 bool isOpenHere(const QString &path)
 {
     return descriptorsOf(QStringLiteral("self")).values().contains(QFileInfo(path).canonicalFilePath());
-}
-
-// The processes that hold the file open, each with what its descriptors lead to.
-QMap<qint64, QMap<int, QString>> holdersOf(const QString &path)
-{
-    const QString wanted = QFileInfo(path).canonicalFilePath();
-    QMap<qint64, QMap<int, QString>> holders;
-    const QStringList processes = QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
-    for (const QString &process : processes) {
-        const QMap<int, QString> targets = descriptorsOf(process);
-        if (targets.values().contains(wanted))
-            holders.insert(process.toLongLong(), targets);
-    }
-    return holders;
 }
 
 // Empty when exactly one process, the relay, holds the log file, and its descriptors are
@@ -247,17 +220,31 @@ QString relayEndsProblem(const QString &logPath, const QList<int> &places)
 }
 
 // The relay's places once the workbench has gone: it has closed what it passed on.
-const QList<int> relayPlacesAlone{STDIN_FILENO,        STDOUT_FILENO,        STDERR_FILENO,
-                                  RelayEnds::clientOutput, RelayEnds::clientError, RelayEnds::logFile};
+const QList<int> relayPlacesAlone{STDIN_FILENO,           STDOUT_FILENO,         STDERR_FILENO,    RelayEnds::clientOutput,
+                                  RelayEnds::clientError, RelayEnds::logFile, RelayEnds::life};
 
-// The chat client host (see its head) with the arguments given; its errors go to the test's.
+// The chat client host (see its head) with the arguments given, in a process group of its
+// own as a terminal's job is; its errors go to the test's.
 void startHost(QProcess &host, const QString &program, const QStringList &arguments)
 {
     host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    host.setChildProcessModifier([] { ::setpgid(0, 0); });
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("ASAN_OPTIONS", "detect_leaks=0"); // a client's QProcess is left at exit on purpose
     host.setProcessEnvironment(environment);
     host.start(program, arguments);
+}
+
+int progressIn(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toInt() : 0;
+}
+
+QString relayEndedError()
+{
+    return QStringLiteral("日志中转程序 ") + QCoreApplication::applicationDirPath()
+        + QStringLiteral("/vantorel-output-relay 已结束，客户端的输出不再记录");
 }
 
 QByteArray tickLines(int last)
@@ -462,8 +449,8 @@ private slots:
 
     // The list keeps the newest entries and says what it dropped, so a model can follow it.
     // A line of 1 MiB: the entry keeps its first 64 KiB and says it was cut and how long the
-    // line was; the file keeps every byte. An event is read from the whole line first, so a
-    // fatal error longer than the bound reaches the last error whole.
+    // line was; the file keeps every byte. An event is read from the whole line first, and a
+    // fatal error longer than the bound reaches the last error cut as the entry is.
     void bindsAnEntryToItsBeginning_data()
     {
         QTest::addColumn<QString>("unit"); // one character, repeated to 1 MiB of UTF-8
@@ -503,7 +490,8 @@ private slots:
         QCOMPARE(controller.entryAt(1).text, QStringLiteral("next"));
         QCOMPARE(project.logBytes(), line + "\nnext\n");
         QCOMPARE(entry.event.has_value(), event);
-        QCOMPARE(controller.lastError(), event ? OptionalText(body) : OptionalText());
+        const QString cutBody = body.first(ChatProcessController::maxEntryBytes) + mark;
+        QCOMPARE(controller.lastError(), event ? OptionalText(cutBody) : OptionalText());
     }
 
     void keepsTheNewestEntries()
@@ -538,6 +526,66 @@ private slots:
         QCOMPARE(controller.state(), ChatProcessState::failed);
         QCOMPARE(controller.exitCode(), std::optional<int>(4));
         QCOMPARE(controller.lastError(), OptionalText("Python 客户端退出码 4"));
+    }
+
+    // What the entries hold stays within their bound: 200 event lines of 1 MiB keep at most
+    // maxEntryBytes of the line and of each text of their event, each cut with the mark,
+    // and the last error is the cut text; one 200 MiB line without a line feed becomes no
+    // entry. Once a line has ended, and at the run's end for one that never did, the line
+    // buffer holds nothing. The file keeps every byte.
+    void holdsNoMoreThanTheEntriesShow_data()
+    {
+        QTest::addColumn<int>("events");           // event lines of 1 MiB
+        QTest::addColumn<qint64>("unfinishedBytes"); // then a line without a line feed
+        QTest::newRow("200 event lines of 1 MiB") << 200 << qint64(0);
+        QTest::newRow("one 200 MiB line without a line feed") << 0 << qint64(200) * 1024 * 1024;
+    }
+
+    void holdsNoMoreThanTheEntriesShow()
+    {
+        QFETCH(int, events);
+        QFETCH(qint64, unfinishedBytes);
+        const QString head = QStringLiteral("QLM_EVENT {\"type\":\"fatal_error\",\"timestamp\":1,\"stage\":\"");
+        const QString middle = QStringLiteral("\",\"error\":\"");
+        const QString tail = QStringLiteral("\"}\n");
+        const int stageRepeat = 30000;       // 阶段: 180 000 bytes
+        const int errorBytes = 1 << 20;
+        const qsizetype lineBytes = head.toUtf8().size() + 6 * stageRepeat + middle.size() + errorBytes + tail.size() - 1;
+
+        QJsonArray steps{out("first\n")};
+        for (int i = 0; i < events; ++i)
+            for (const QJsonValue step : QJsonArray{out(head), QJsonObject{{"stdout", "阶段"}, {"repeat", stageRepeat}},
+                                                    out(middle), QJsonObject{{"stdout", "e"}, {"repeat", errorBytes}},
+                                                    out(tail)})
+                steps.append(step);
+        if (unfinishedBytes > 0)
+            steps.append(QJsonObject{{"stdout", "x"}, {"repeat", unfinishedBytes}});
+
+        Project project;
+        ChatProcessController controller;
+        QVERIFY(startClient(controller, project, steps));
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), 5 * runTimeoutMs);
+
+        QCOMPARE(controller.state(), ChatProcessState::exited);
+        QCOMPARE(controller.entryCount(), events + 1);
+        const QString mark = ChatProcessController::cutMark(lineBytes);
+        const auto withinBound = [&](const QString &text) {
+            return text.endsWith(mark) && text.chopped(mark.size()).toUtf8().size() <= ChatProcessController::maxEntryBytes
+                && text.chopped(mark.size()).toUtf8().size() > ChatProcessController::maxEntryBytes - 6;
+        };
+        for (qsizetype i = 1; i < controller.entryCount(); ++i) {
+            const LogEntry &entry = controller.entryAt(i);
+            QVERIFY(withinBound(entry.text));
+            QVERIFY(entry.event.has_value());
+            QCOMPARE(entry.event->type, QStringLiteral("fatal_error"));
+            QVERIFY2(withinBound(entry.event->stage.value_or(QString())), qPrintable(QString::number(i)));
+            QVERIFY2(withinBound(entry.event->error.value_or(QString())), qPrintable(QString::number(i)));
+        }
+        QCOMPARE(controller.lastError(), events ? OptionalText(QString(ChatProcessController::maxEntryBytes, u'e') + mark)
+                                                : OptionalText());
+        QCOMPARE(controller.unfinishedLineCapacity(), 0);
+        QCOMPARE(QFileInfo(project.logFolder() + '/' + project.logFiles().value(0)).size(),
+                 6 + events * (lineBytes + 1) + unfinishedBytes);
     }
 
     // Terminate first; a client that ignores it is killed 3 seconds later, never sooner
@@ -858,6 +906,124 @@ private slots:
         QCOMPARE(trail.states(), (QStringList{"launching", "running", "stopping", "exited"}));
     }
 
+    // Past a soft file-size limit, which the relay and the client inherit, the log file stops
+    // growing as on a full disk: it holds the output up to the limit, the relay goes on, and
+    // the client and its entries see nothing of it.
+    void logFileStopsAtTheFileSizeLimit()
+    {
+        constexpr rlim_t limit = 4096;
+        rlimit inherited;
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &inherited), 0);
+        if (inherited.rlim_max != RLIM_INFINITY && inherited.rlim_max < limit)
+            QSKIP("the hard file-size limit is lower still");
+        const QString line = QStringLiteral("0123456789 聊天客户端日志 line\n");
+        const QJsonArray steps{QJsonObject{{"stdout", line}, {"repeat", 150}}, pause(0.2),
+                               QJsonObject{{"stderr", line}, {"repeat", 150}}, pause(0.2), out("last\n")};
+
+        Project project;
+        ChatProcessController controller;
+        {
+            rlimit lowered = inherited;
+            lowered.rlim_cur = limit;
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+            const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_FSIZE, &inherited); });
+            QVERIFY(startClient(controller, project, steps));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), runTimeoutMs);
+
+        QCOMPARE(controller.state(), ChatProcessState::exited);
+        QCOMPARE(controller.lastError(), OptionalText());
+        QCOMPARE(controller.entryCount(), 301);
+        QCOMPARE(controller.entryAt(300).text, QStringLiteral("last"));
+        const QByteArray written = line.toUtf8().repeated(300) + "last\n";
+        QCOMPARE(project.logBytes(), written.first(qsizetype(limit)));
+    }
+
+    // The relay killed in the middle of a run: the last error names it and says the output
+    // is no longer recorded, and so does the status line (outputLost). The state follows the
+    // client: running while a client that passes over write errors runs on, its end
+    // recorded when it ends, the relay's error kept over the exit status. A new start
+    // relays and logs again.
+    void tellsWhenTheRelayIsKilled_data()
+    {
+        QTest::addColumn<bool>("passesOverWriteErrors");
+        QTest::newRow("client passes over write errors") << true;
+        QTest::newRow("client ends at a write error") << false;
+    }
+
+    void tellsWhenTheRelayIsKilled()
+    {
+        QFETCH(bool, passesOverWriteErrors);
+        Project project;
+        Project next;
+        ChatProcessController controller;
+        StateTrail trail(controller);
+        QSignalSpy lost(&controller, &ChatProcessController::outputLost);
+        const QString progress = project.root() + "/progress";
+        QVERIFY(startClient(controller, project,
+                            {QJsonObject{{"ticks", 600},
+                                         {"every", 0.05},
+                                         {"progress", progress},
+                                         {"ignore_errors", passesOverWriteErrors}}}));
+        QTRY_VERIFY_WITH_TIMEOUT(controller.entryCount() >= 4, runTimeoutMs);
+        const QList<qint64> relay = holdersOf(project.logFolder() + '/' + project.logFiles().value(0)).keys();
+        QCOMPARE(relay.size(), 1);
+        QCOMPARE(::kill(pid_t(relay.first()), SIGKILL), 0);
+
+        QTRY_COMPARE_WITH_TIMEOUT(lost.count(), 1, runTimeoutMs);
+        QCOMPARE(lost.first().first().toString(), relayEndedError());
+        QCOMPARE(controller.lastError(), OptionalText(relayEndedError()));
+        if (passesOverWriteErrors) {
+            const qsizetype frozen = controller.entryCount();
+            const int atLoss = progressIn(progress);
+            QTRY_VERIFY_WITH_TIMEOUT(progressIn(progress) >= atLoss + 10, runTimeoutMs); // it writes into nothing
+            QCOMPARE(controller.state(), ChatProcessState::running);
+            QCOMPARE(controller.entryCount(), frozen);
+            controller.stop();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), runTimeoutMs);
+        QCOMPARE(controller.state(), ChatProcessState::failed);
+        QCOMPARE(controller.exitCode(), std::optional<int>(passesOverWriteErrors ? SIGTERM : 1));
+        QCOMPARE(controller.lastError(), OptionalText(relayEndedError()));
+        QCOMPARE(lost.count(), 1);
+        QCOMPARE(trail.states().first(2), (QStringList{"launching", "running"}));
+        QCOMPARE(trail.states().last(), QStringLiteral("failed"));
+
+        QVERIFY(startClient(controller, next, {out("again\n")}));
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), runTimeoutMs);
+        QCOMPARE(entriesOf(controller), QStringList{"stdout|again|"});
+        QCOMPARE(controller.state(), ChatProcessState::exited);
+        QCOMPARE(controller.lastError(), OptionalText());
+        QCOMPARE(next.logBytes(), QByteArray("again\n"));
+        QCOMPARE(lost.count(), 1);
+    }
+
+    // A client may close its own output streams and run on: its relay then ends as it
+    // should, which loses nothing and is not told of.
+    void aClientThatClosesItsStreamsLosesNothing()
+    {
+        Project project;
+        ChatProcessController controller;
+        QSignalSpy lost(&controller, &ChatProcessController::outputLost);
+        QVERIFY(startClient(controller, project, {out("up\n"), QJsonObject{{"close_streams", true}}, waitForSignal()}));
+        QTRY_COMPARE_WITH_TIMEOUT(controller.entryCount(), 1, runTimeoutMs);
+        const auto end = qScopeGuard([&controller] { // a client left by a failure ends with the test
+            if (controller.pid())
+                ::kill(*controller.pid(), SIGKILL);
+        });
+        const QString logPath = project.logFolder() + '/' + project.logFiles().value(0);
+        QTRY_VERIFY_WITH_TIMEOUT(holdersOf(logPath).isEmpty(), runTimeoutMs); // the relay has ended
+        QTest::qWait(300);
+        QCOMPARE(controller.state(), ChatProcessState::running);
+        QCOMPARE(controller.lastError(), OptionalText());
+
+        controller.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), runTimeoutMs);
+        QCOMPARE(controller.exitCode(), std::optional<int>(SIGTERM));
+        QCOMPARE(controller.lastError(), OptionalText("Python 客户端退出码 15"));
+        QCOMPARE(lost.count(), 0);
+    }
+
     // The relay is looked for only where the build or the installation puts it, beside the
     // program or among the installed helper programs (here a copy of the installed layout).
     // One that is not there, cannot start or ends before it relays fails the launch with an
@@ -944,26 +1110,39 @@ private slots:
     void clientOutlivesTheWorkbench_data()
     {
         QTest::addColumn<QString>("road");
-        QTest::newRow("quit, everything destroyed") << "quit";
-        QTest::newRow("exit, nothing destroyed") << "exit";
-        QTest::newRow("killed") << "killed";
+        QTest::addColumn<int>("groupSignal"); // sent to the workbench's process group; 0: none
+        QTest::newRow("quit, everything destroyed") << "quit" << 0;
+        QTest::newRow("exit, nothing destroyed") << "exit" << 0;
+        QTest::newRow("killed") << "killed" << 0;
+        QTest::newRow("Ctrl+C in its terminal") << "stay" << int(SIGINT);
+        QTest::newRow("its terminal closed") << "stay" << int(SIGHUP);
     }
 
-    // Whatever road the workbench goes, its client keeps running and writing, and the
-    // launch's log gets every line, in order, until the client's last.
+    // Whatever road the workbench goes, a terminal's signals to its whole process group
+    // included, its client keeps running and writing, and the launch's log gets every line,
+    // in order, until the client's last.
     void clientOutlivesTheWorkbench()
     {
         QFETCH(QString, road);
+        QFETCH(int, groupSignal);
         Project project;
         const QString progress = project.root() + "/progress";
         script({QJsonObject{{"ticks", 600}, {"every", 0.1}, {"progress", progress}}});
 
         QProcess host;
         startHost(host, CHAT_CLIENT_HOST, {project.root(), TestSupport::fakePythonPath(), road, "6"});
+        QByteArray printed;
+        if (groupSignal) {
+            // The process id, then a line once the first lines are in.
+            QTRY_VERIFY_WITH_TIMEOUT((printed += host.readAllStandardOutput()).count('\n') >= 2, runTimeoutMs);
+            QCOMPARE(::kill(-pid_t(host.processId()), groupSignal), 0);
+        }
         QVERIFY(host.waitForFinished(runTimeoutMs));
-        QCOMPARE(host.exitStatus(), road == "killed" ? QProcess::CrashExit : QProcess::NormalExit);
-        QCOMPARE(host.exitCode(), road == "killed" ? SIGKILL : 0);
-        const qint64 pid = host.readAllStandardOutput().trimmed().toLongLong();
+        const int ending = road == "killed" ? SIGKILL : groupSignal;
+        QCOMPARE(host.exitStatus(), ending ? QProcess::CrashExit : QProcess::NormalExit);
+        QCOMPARE(host.exitCode(), ending);
+        printed += host.readAllStandardOutput();
+        const qint64 pid = printed.split('\n').value(0).toLongLong();
         QVERIFY(pid > 0);
 
         const auto written = [&] {

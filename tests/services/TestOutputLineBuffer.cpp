@@ -49,6 +49,32 @@ private slots:
         buffer.append("z\n", [&](QByteArrayView line) { seen.append(line.toByteArray()); });
         QCOMPARE(seen, QByteArrayList{"z"}); // nothing carried over after clearing
     }
+
+    // A line grown long over many chunks gives its memory back once its line feed has come,
+    // and an unfinished one once the buffer is cleared.
+    void givesBackALongLinesMemory()
+    {
+        OutputLineBuffer buffer;
+        const QByteArray chunk(32 * 1024, 'x');
+        qsizetype lineBytes = -1;
+        const auto onLine = [&](QByteArrayView line) { lineBytes = line.size(); };
+        for (int i = 0; i < 64; ++i)
+            buffer.append(chunk, onLine);
+        QVERIFY(buffer.capacity() >= 64 * chunk.size());
+
+        buffer.append("\nnext", onLine);
+        QCOMPARE(lineBytes, 64 * chunk.size());
+        QCOMPARE(buffer.pending().toByteArray(), QByteArray("next"));
+        QVERIFY2(buffer.capacity() < 1024, qPrintable(QString::number(buffer.capacity())));
+        buffer.append("\n", onLine);
+        QCOMPARE(lineBytes, 4);
+        QCOMPARE(buffer.capacity(), 0);
+
+        for (int i = 0; i < 64; ++i)
+            buffer.append(chunk, onLine);
+        buffer.clear();
+        QCOMPARE(buffer.capacity(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOutputLineBuffer)

@@ -2,9 +2,10 @@
 // given, holds a lock file there as the program holds its own and a file named "inherited"
 // open as one it was started with (not closed on exec), prints the client's process
 // id and, once the client's first lines have arrived, goes by the road given:
-//   chat_client_host <project root> <interpreter> quit|exit|killed <lines> [<descriptor limit>]
+//   chat_client_host <project root> <interpreter> quit|exit|killed|stay <lines> [<descriptor limit>]
 // quit ends the event loop and destroys everything, as closing the last window does; exit
-// ends the process without destroying the controller; killed is SIGKILL. With a descriptor
+// ends the process without destroying the controller; killed is SIGKILL; stay prints a
+// line and runs on, for a signal from outside. With a descriptor
 // limit, the soft limit is lowered to it below the inherited file, and descriptors inherited
 // likewise fill all but a few of the places left. A start that fails prints the state and
 // the last error, each on a line of its own, and the error on standard error.
@@ -54,7 +55,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() != 5 && arguments.size() != 6) {
-        std::fprintf(stderr, "usage: chat_client_host <project root> <interpreter> quit|exit|killed <lines> "
+        std::fprintf(stderr, "usage: chat_client_host <project root> <interpreter> quit|exit|killed|stay <lines> "
                              "[<descriptor limit>]\n");
         return 2;
     }
@@ -105,6 +106,13 @@ int main(int argc, char *argv[])
             std::exit(0);
         if (road == u"killed")
             std::raise(SIGKILL);
+        if (road == u"stay") {
+            if (controller.entryCount() == lines) {
+                std::printf("up\n");
+                std::fflush(stdout);
+            }
+            return;
+        }
         QCoreApplication::quit();
     });
     return QCoreApplication::exec();

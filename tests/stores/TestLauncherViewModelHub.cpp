@@ -6,9 +6,12 @@
 #include "services/ChatProcessController.h"
 
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <csignal>
 
 using namespace NetworkViewModelFixture;
 
@@ -275,6 +278,36 @@ private slots:
         QCOMPARE(vm.statusMessage(), QStringLiteral("客户端启动中"));
         vm.processController()->stop();
         QTRY_VERIFY_WITH_TIMEOUT(!vm.processController()->isRunning(), 30000);
+    }
+
+    // The relay killed while the client runs: the status line says that the client's output
+    // is no longer recorded, and the run goes on to its end.
+    void tellsWhenTheClientsOutputIsNoLongerRecorded()
+    {
+        Workbench bench;
+        FakeControlProgram fake;
+        const ScopedEnvironment waiting("FAKE_CLIENT_STEPS", "[{\"stdout\": \"up\\n\"}, {\"wait\": true}]");
+        LauncherViewModel vm(bench.configPath());
+        prepareLaunch(vm, settings(memory, "127.0.0.1:9"));
+        TestSupport::await(vm.startClient());
+        ChatProcessController &controller = *vm.processController();
+        QTRY_COMPARE_WITH_TIMEOUT(controller.entryCount(), 1, 30000);
+        const auto end = qScopeGuard([&controller] { // a client left by a failure ends with the test
+            if (controller.pid())
+                ::kill(*controller.pid(), SIGKILL);
+        });
+        const QDir logs(bench.root() + "/runtime/profiles/alice/logs");
+        const QList<qint64> relay = TestSupport::holdersOf(logs.filePath(logs.entryList(QDir::Files).value(0))).keys();
+        QCOMPARE(relay.size(), 1);
+        QCOMPARE(::kill(pid_t(relay.first()), SIGKILL), 0);
+
+        const QString error = "日志中转程序 " + QCoreApplication::applicationDirPath()
+            + "/vantorel-output-relay 已结束，客户端的输出不再记录";
+        QTRY_COMPARE_WITH_TIMEOUT(vm.statusMessage(), error, 30000);
+        QCOMPARE(controller.state(), ChatProcessState::running);
+        controller.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), 30000);
+        QCOMPARE(controller.lastError(), std::optional<QString>(error));
     }
 
     void resolvesTheHubBeforeLaunch_data()

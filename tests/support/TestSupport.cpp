@@ -4,15 +4,50 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <time.h>
+#include <unistd.h>
 
 namespace TestSupport {
 
 QString fixturesDir()
 {
     return QStringLiteral(VANTOREL_FIXTURES_DIR);
+}
+
+namespace {
+
+QString linkTarget(const QString &link)
+{
+    char target[4096];
+    const ssize_t size = ::readlink(QFile::encodeName(link).constData(), target, sizeof target);
+    return size < 0 ? QString() : QFile::decodeName(QByteArray(target, size));
+}
+
+} // namespace
+
+QMap<int, QString> descriptorsOf(const QString &process)
+{
+    QMap<int, QString> targets;
+    const QString fds = QStringLiteral("/proc/") + process + QStringLiteral("/fd");
+    for (const QString &fd : QDir(fds).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+        targets.insert(fd.toInt(), linkTarget(fds + u'/' + fd));
+    return targets;
+}
+
+QMap<qint64, QMap<int, QString>> holdersOf(const QString &path)
+{
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    QMap<qint64, QMap<int, QString>> holders;
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
+    for (const QString &process : processes) {
+        const QMap<int, QString> targets = descriptorsOf(process);
+        if (targets.values().contains(wanted))
+            holders.insert(process.toLongLong(), targets);
+    }
+    return holders;
 }
 
 int childProcessCount()

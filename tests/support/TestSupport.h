@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QEventLoop>
+#include <QMap>
 #include <QString>
 #include <QTimer>
 
@@ -25,6 +26,11 @@ QString fakePythonPath();
 // whole second of the monotonic clock. A coarse timer may fire up to 5 % early and
 // prefers whole seconds, so a deadline just past one is where it comes early.
 void alignDeadlineJustPastSecond(qint64 intervalMs, qint64 pastSecondMs);
+
+// What each open descriptor of the process ("self" for this one) leads to, from /proc.
+QMap<int, QString> descriptorsOf(const QString &process);
+// The processes that hold the file open, each with what its descriptors lead to.
+QMap<qint64, QMap<int, QString>> holdersOf(const QString &path);
 
 // How many child processes this process has right now.
 int childProcessCount();
