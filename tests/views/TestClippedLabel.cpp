@@ -1,9 +1,10 @@
-// A label of outside text copies exactly the characters the user selected, whatever its
-// line ends (LF, CR LF, CR, U+2028, U+2029 and mixtures), by Ctrl+C and by its 复制 menu,
-// from a word chosen with a double click or from a stretch across lines; the line feeds
-// it inserts where it breaks a long line stay out. A message counts and cuts its
+// A label of outside text gives exactly the characters the user selected, whatever its
+// line ends (LF, CR LF, CR, U+2028, U+2029 and mixtures), by Ctrl+C, by its 复制 menu, by
+// the X primary selection and by a drag, from a word chosen with a double click or from a
+// stretch across lines; the line feeds it inserts where it breaks a long line stay out. A message counts and cuts its
 // characters as Qt's boundary finder over the whole text has them.
 
+#include "SelectionRoads.h"
 #include "views/components/ClippedLabel.h"
 
 #include <QApplication>
@@ -41,7 +42,11 @@ struct Shown
     }
 
     // The middle of a drawn word: each drawn line is a line of the label's document.
-    QPoint pointOf(const QString &word) const
+    QPoint pointOf(const QString &word) const { return pointAt(word, true); }
+    // Just inside the drawn word's start.
+    QPoint pointBefore(const QString &word) const { return pointAt(word, false); }
+
+    QPoint pointAt(const QString &word, bool middle) const
     {
         const QStringList lines = label->text().split(u'\n');
         const QFontMetrics metrics = label->fontMetrics();
@@ -51,7 +56,7 @@ struct Shown
             const qsizetype column = lines.at(row).indexOf(word);
             if (column >= 0) {
                 return {inner.left() + metrics.horizontalAdvance(lines.at(row).left(column))
-                            + metrics.horizontalAdvance(word) / 2,
+                            + (middle ? metrics.horizontalAdvance(word) / 2 : 1),
                         top + row * metrics.height() + metrics.height() / 2};
             }
         }
@@ -224,6 +229,47 @@ private slots:
                  text.mid(wholeFrom, text.indexOf(QStringLiteral("trot")) - wholeFrom));
         shown.label->setSelection(0, int(drawn.size()));
         QCOMPARE(shown.copied(how, shown.pointOf(QStringLiteral("echo"))), text);
+    }
+
+    // A long command broken for the width, selected with the mouse from inside its first
+    // line to inside its last, leaves by the X primary selection and by a drag as its own
+    // characters, line ends and all; a cut one leaves whole. Each carries plain text only.
+    void selectionLeavesByEveryRoad_data()
+    {
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("selectedTo");
+        QTest::addColumn<QString>("expected");
+        for (const auto &[name, ends] : lineEnds()) {
+            const QString command = QStringLiteral("python3 -m pip install --upgrade pip setuptools wheel") + ends.at(0)
+                + QStringLiteral("pip install -r requirements.txt --index-url https://pypi.example.org/simple")
+                + ends.at(1) + QStringLiteral("echo done") + ends.at(2) + QStringLiteral("echo foxtrot");
+            const qsizetype from = command.indexOf(QStringLiteral("thon3"));
+            QTest::newRow((QByteArray(name) + ", wrapped command").constData())
+                << 0 << command << QStringLiteral("trot") << command.mid(from, command.indexOf(QStringLiteral("trot")) - from);
+            QTest::newRow((QByteArray(name) + ", cut to two lines").constData())
+                << 2 << command << QStringLiteral("install") << command;
+        }
+    }
+
+    void selectionLeavesByEveryRoad()
+    {
+        QFETCH(int, maxLines);
+        QFETCH(QString, text);
+        QFETCH(QString, selectedTo);
+        QFETCH(QString, expected);
+        Shown shown(maxLines, text, 200);
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.host));
+        QVERIFY2(shown.label->text().count(u'\n') >= (maxLines == 0 ? 5 : 1), qPrintable(shown.label->text()));
+        SelectionRoads::selectByMouse(shown.label, shown.pointBefore(QStringLiteral("thon3")), shown.pointBefore(selectedTo));
+        QVERIFY(shown.label->hasSelectedText());
+        const QStringList plainText{QStringLiteral("text/plain")};
+        const SelectionRoads::Carried primary = SelectionRoads::primarySelection(shown.label);
+        QCOMPARE(primary.text, expected);
+        QCOMPARE(primary.formats, plainText);
+        const SelectionRoads::Carried dragged = SelectionRoads::dragged(shown.label, shown.pointOf(QStringLiteral("-m")));
+        QCOMPARE(dragged.text, expected);
+        QCOMPARE(dragged.formats, plainText);
     }
 
     // A message shows its first 900 characters and counts them as the finder over the

@@ -1,6 +1,9 @@
-// Characters as a person sees them are counted and cut exactly where Qt's boundary
-// finder over the whole text has its boundaries, whatever script the blanks, digits and
-// punctuation take from the text around them.
+// Characters as a person sees them are counted and cut where Qt's boundary finder over
+// the whole text has its boundaries next to a character of a script whose syllables Qt
+// finds itself, whatever script the blanks, digits and punctuation take from the text
+// around them; between other characters (blanks, emoji, line ends) Unicode's own rules
+// hold, which the finder breaks within such a script's run. Never inside a surrogate pair
+// or a CR LF.
 
 #include "views/components/Graphemes.h"
 
@@ -13,13 +16,65 @@
 
 namespace {
 
-// The finder over the whole text: every boundary, from 0 to the end.
-QList<qsizetype> wholeTextBoundaries(const QString &text)
+QList<qsizetype> finderBoundaries(QStringView text)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
     QList<qsizetype> boundaries{0};
     for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
         boundaries.append(at);
+    return boundaries;
+}
+
+// The scripts whose syllables Qt's finder works out itself.
+bool syllabic(char32_t ucs4)
+{
+    static const QList<QChar::Script> scripts{
+        QChar::Script_Devanagari, QChar::Script_Bengali, QChar::Script_Gurmukhi, QChar::Script_Gujarati,
+        QChar::Script_Oriya,      QChar::Script_Tamil,   QChar::Script_Telugu,   QChar::Script_Kannada,
+        QChar::Script_Malayalam,  QChar::Script_Sinhala, QChar::Script_Thai,     QChar::Script_Lao,
+        QChar::Script_Tibetan,    QChar::Script_Myanmar, QChar::Script_Khmer,
+    };
+    return scripts.contains(QChar::script(ucs4));
+}
+
+// Whether the code unit at a position belongs to a character of such a script.
+bool inSyllabicScript(const QString &text, qsizetype at)
+{
+    const QChar unit = text.at(at);
+    if (unit.isLowSurrogate() && at > 0 && text.at(at - 1).isHighSurrogate())
+        return syllabic(QChar::surrogateToUcs4(text.at(at - 1), unit));
+    if (unit.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
+        return syllabic(QChar::surrogateToUcs4(unit, text.at(at + 1)));
+    return syllabic(unit.unicode());
+}
+
+// Every boundary, from 0 to the end: the finder over the whole text next to a character
+// of a syllabic script, the finder over the run of other characters alone between two of
+// them; none inside a surrogate pair or a CR LF.
+QList<qsizetype> wholeTextBoundaries(const QString &text)
+{
+    const QList<qsizetype> whole = finderBoundaries(text);
+    QList<qsizetype> boundaries{0};
+    for (qsizetype at = 1; at < text.size(); ++at) {
+        const QChar before = text.at(at - 1);
+        const QChar after = text.at(at);
+        if ((before.isHighSurrogate() && after.isLowSurrogate()) || (before == u'\r' && after == u'\n'))
+            continue;
+        bool boundary = whole.contains(at);
+        if (!inSyllabicScript(text, at - 1) && !inSyllabicScript(text, at)) {
+            qsizetype start = at - 1;
+            while (start > 0 && !inSyllabicScript(text, start - 1))
+                --start;
+            qsizetype end = at + 1;
+            while (end < text.size() && !inSyllabicScript(text, end))
+                ++end;
+            boundary = finderBoundaries(QStringView(text).sliced(start, end - start)).contains(at - start);
+        }
+        if (boundary)
+            boundaries.append(at);
+    }
+    if (!text.isEmpty())
+        boundaries.append(text.size());
     return boundaries;
 }
 
@@ -32,19 +87,19 @@ QString codePoints(const QString &text)
     return points.join(u' ') + (text.size() > 40 ? QStringLiteral(" …") : QString());
 }
 
-// The first disagreement of count, endOfFirst and boundaryAtOrBefore with the finder
-// over the whole text, at every count and position; empty when there is none.
+// The first disagreement of count, endOfFirst and boundaryAtOrBefore with the
+// boundaries above, at every count and position; empty when there is none.
 QString disagreement(const QString &text)
 {
     const QList<qsizetype> boundaries = wholeTextBoundaries(text);
     const qsizetype length = boundaries.size() - 1;
     const QString where = QStringLiteral(" in [") + codePoints(text) + u']';
     if (Graphemes::count(text) != length)
-        return QStringLiteral("count %1, the finder %2").arg(Graphemes::count(text)).arg(length) + where;
+        return QStringLiteral("count %1, expected %2").arg(Graphemes::count(text)).arg(length) + where;
     for (qsizetype n = -1; n <= length + 1; ++n) {
         const qsizetype expected = n <= 0 ? 0 : boundaries.at(std::min(n, length));
         if (Graphemes::endOfFirst(text, n) != expected)
-            return QStringLiteral("endOfFirst(%1) %2, the finder %3").arg(n).arg(Graphemes::endOfFirst(text, n)).arg(expected)
+            return QStringLiteral("endOfFirst(%1) %2, expected %3").arg(n).arg(Graphemes::endOfFirst(text, n)).arg(expected)
                 + where;
     }
     qsizetype previous = 0;
@@ -53,7 +108,7 @@ QString disagreement(const QString &text)
             previous = position;
         const qsizetype expected = std::clamp<qsizetype>(previous, 0, text.size());
         if (Graphemes::boundaryAtOrBefore(text, position) != expected)
-            return QStringLiteral("boundaryAtOrBefore(%1) %2, the finder %3")
+            return QStringLiteral("boundaryAtOrBefore(%1) %2, expected %3")
                        .arg(position)
                        .arg(Graphemes::boundaryAtOrBefore(text, position))
                        .arg(expected)
@@ -109,7 +164,7 @@ private slots:
     // Marks of the scripts Qt tailors after a blank, a digit or punctuation, at the start,
     // within a run of their own script and within CJK and ASCII runs; words of those
     // scripts; emoji sequences, CR LF and Hangul.
-    void agreesWithTheFinderOverTheWholeText_data()
+    void agreesWithTheBoundaries_data()
     {
         QTest::addColumn<QString>("text");
         const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
@@ -160,11 +215,75 @@ private slots:
             QTest::newRow(row) << text;
     }
 
-    void agreesWithTheFinderOverTheWholeText()
+    void agreesWithTheBoundaries()
     {
         QFETCH(QString, text);
         const QString wrong = disagreement(text);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
+    // After a word of a syllabic script and a blank, an emoji, an emoji sequence and a CR
+    // LF are one character each, as a person sees them; the script's own syllables stay
+    // as Qt finds them. Each count and each cut lands between those characters.
+    void cutsBetweenWholeCharacters_data()
+    {
+        QTest::addColumn<QStringList>("characters");
+        const QString face = QStringLiteral("\U0001F600");
+        const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+        const QString crLf = QStringLiteral("\r\n");
+        const struct
+        {
+            const char *row;
+            QStringList characters;
+        } cases[] = {
+            {"Devanagari, blank, emoji", {QStringLiteral("\u0915"), QStringLiteral(" "), face, face}},
+            {"Thai, blank, emoji", {QStringLiteral("\u0E01"), QStringLiteral(" "), face, face}},
+            {"Khmer, blank, emoji", {QStringLiteral("\u1780"), QStringLiteral(" "), face, face}},
+            {"Myanmar, blank, emoji", {QStringLiteral("\u1000"), QStringLiteral(" "), face, face}},
+            {"Tibetan, blank, emoji", {QStringLiteral("\u0F40"), QStringLiteral(" "), face, face}},
+            {"Devanagari, blank, CR LF", {QStringLiteral("\u0915"), QStringLiteral(" "), crLf, QStringLiteral("\u0915")}},
+            {"Thai, blank, CR LF", {QStringLiteral("\u0E01"), QStringLiteral(" "), crLf, crLf, QStringLiteral("a")}},
+            {"Khmer, blank, CR LF", {QStringLiteral("\u1780"), QStringLiteral(" "), crLf}},
+            {"Myanmar, blank, CR LF, emoji", {QStringLiteral("\u1000"), QStringLiteral(" "), crLf, face}},
+            {"Tibetan, blank, CR LF", {QStringLiteral("\u0F40"), QStringLiteral(" "), crLf, QStringLiteral("\u0F40")}},
+            {"Hindi word, blank, emoji",
+             {QStringLiteral("\u0928"), QStringLiteral("\u092E"), QStringLiteral("\u0938\u094D\u0924\u0947"),
+              QStringLiteral(" "), face}},
+            {"Thai word, blank, skin tone",
+             {QStringLiteral("\u0E2A"), QStringLiteral("\u0E27\u0E31"), QStringLiteral("\u0E2A"),
+              QStringLiteral("\u0E14\u0E35"), QStringLiteral(" "), QStringLiteral("\U0001F44D\U0001F3FD")}},
+            {"Khmer, blank, flags",
+             {QStringLiteral("\u1781\u17D2\u1798\u17C2"), QStringLiteral("\u179A"), QStringLiteral(" "),
+              QStringLiteral("\U0001F1E8\U0001F1F3"), QStringLiteral("\U0001F1EF\U0001F1F5")}},
+            {"Tibetan, blank, a family",
+             {QStringLiteral("\u0F56\u0F7C"), QStringLiteral("\u0F51"), QStringLiteral("\u0F0B"), QStringLiteral(" "), family}},
+            {"Devanagari, emoji without a blank", {QStringLiteral("\u0915"), face, QStringLiteral("\u0915")}},
+            {"Sinhala, blank, an archaic digit beyond U+FFFF",
+             {QStringLiteral("\u0DC3"), QStringLiteral(" "), QStringLiteral("\U000111E1")}},
+        };
+        for (const auto &[row, characters] : cases)
+            QTest::newRow(row) << characters;
+    }
+
+    void cutsBetweenWholeCharacters()
+    {
+        QFETCH(QStringList, characters);
+        const QString text = characters.join(QString());
+        QCOMPARE(Graphemes::count(text), characters.size());
+        QList<qsizetype> ends{0};
+        for (const QString &character : characters)
+            ends.append(ends.last() + character.size());
+        for (qsizetype n = 0; n <= characters.size(); ++n)
+            QCOMPARE(Graphemes::endOfFirst(text, n), ends.at(n));
+        for (qsizetype position = 0; position <= text.size(); ++position) {
+            const auto next = std::upper_bound(ends.cbegin(), ends.cend(), position);
+            QCOMPARE(Graphemes::boundaryAtOrBefore(text, position), *(next - 1));
+        }
+        // A long message of them is cut after whole characters.
+        const QString message = text.repeated(300);
+        const qsizetype cut = Graphemes::endOfFirst(message, 500);
+        QCOMPARE(cut, (500 / characters.size()) * text.size() + ends.at(500 % characters.size()));
+        QCOMPARE(Graphemes::count(message), 300 * characters.size());
     }
 
     // Texts mixed at random from pieces whose boundaries hang on their neighbours, short

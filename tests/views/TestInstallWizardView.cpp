@@ -5,7 +5,9 @@
 #include "Appearance.h"
 #include "Contrast.h"
 #include "RowScrolling.h"
+#include "SelectionRoads.h"
 #include "SetupPageTesting.h"
+#include "views/components/CopyableLabel.h"
 #include "views/components/DesignSystem.h"
 #include "views/components/LazyRowStack.h"
 #include "views/components/StatusBadge.h"
@@ -51,6 +53,50 @@ QPushButton *button(const Page &page, const char *name)
 {
     return find<QPushButton>(page.get(), name);
 }
+
+// The page, shown, with one log entry of a detail.
+struct DetailShown
+{
+    ViewModelFixture vm{idleConfig()};
+    Page page{vm, false};
+    QLabel *label = nullptr;
+
+    bool exposed = false;
+
+    explicit DetailShown(const QString &detail)
+    {
+        vm->setConfig(idleConfig());
+        exposed = QTest::qWaitForWindowExposed(page.get());
+        EnvironmentBootstrapResult logged = result({});
+        logged.logs = {BootstrapLogEntry{"error", "安装依赖", "pip install -r requirements.txt", detail, 1}};
+        vm->setBootstrapResult(logged);
+        label = find<QLabel>(page.get(), "logDetail");
+    }
+
+    QString copiedByKeys() const
+    {
+        QGuiApplication::clipboard()->clear();
+        QTest::keySequence(label, QKeySequence::Copy);
+        return QGuiApplication::clipboard()->text();
+    }
+
+    // What the clipboard holds after the detail's menu item of that name and text.
+    QString copiedByMenu(const QString &name, const QString &text) const
+    {
+        QGuiApplication::clipboard()->clear();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(4, 4), label->mapToGlobal(QPoint(4, 4)));
+        QCoreApplication::sendEvent(label, &menuEvent);
+        auto *menu = label->findChild<QMenu *>(QStringLiteral("logDetailMenu"));
+        if (!menu)
+            return QStringLiteral("<no menu>");
+        QAction *copy = menu->findChild<QAction *>(name);
+        if (!copy || !copy->isEnabled() || copy->text() != text)
+            return QStringLiteral("<no ") + text + u'>';
+        copy->trigger();
+        menu->close();
+        return QGuiApplication::clipboard()->text();
+    }
+};
 
 QMessageBox *openConfirmation(const Page &page)
 {
@@ -779,14 +825,9 @@ private slots:
         QFETCH(QString, detail);
         QFETCH(QString, lastLine);
         QFETCH(QString, leftOut);
-        ViewModelFixture vm(idleConfig());
-        vm->setConfig(idleConfig());
-        Page page(vm, false);
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        EnvironmentBootstrapResult logged = result({});
-        logged.logs = {BootstrapLogEntry{"error", "安装依赖", "pip install -r requirements.txt", detail, 1}};
-        vm->setBootstrapResult(logged);
-        auto *label = find<QLabel>(page.get(), "logDetail");
+        DetailShown rig(detail);
+        QVERIFY(rig.exposed);
+        QLabel *label = rig.label;
         QVERIFY(label);
         const QStringList shown = label->text().split(u'\n');
         QCOMPARE(shown.first(), leftOut);
@@ -794,21 +835,68 @@ private slots:
         QVERIFY(label->text().size() < 17000);
         QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
 
-        QGuiApplication::clipboard()->clear();
         label->setSelection(0, 5);
-        QTest::keySequence(label, QKeySequence::Copy);
-        QCOMPARE(QGuiApplication::clipboard()->text(), detail);
-        QGuiApplication::clipboard()->clear();
-        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(4, 4), label->mapToGlobal(QPoint(4, 4)));
-        QCoreApplication::sendEvent(label, &menuEvent);
-        auto *menu = label->findChild<QMenu *>(QStringLiteral("logDetailMenu"));
-        QVERIFY(menu);
-        menu->findChild<QAction *>(QStringLiteral("copyWholeText"))->trigger();
-        menu->close();
-        QCOMPARE(QGuiApplication::clipboard()->text(), detail);
-        button(page, "copyLogsButton")->click();
+        QCOMPARE(rig.copiedByKeys(), detail);
+        QCOMPARE(rig.copiedByMenu(QStringLiteral("copyWholeText"), QStringLiteral("复制全文")), detail);
+        button(rig.page, "copyLogsButton")->click();
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("[error] 安装依赖\n$ pip install -r requirements.txt\n") + detail);
+    }
+
+    // A detail's selection, made with the mouse, leaves by Ctrl+C, 复制, the X primary
+    // selection and a drag with its own line ends, which pip's output has as CRs; from a
+    // detail shown cut, whole.
+    void detailSelectionKeepsItsLineEnds_data()
+    {
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<bool>("cut");
+        const struct
+        {
+            const char *name;
+            QString end;
+        } ends[] = {{"CR LF", QStringLiteral("\r\n")},
+                    {"CR", QStringLiteral("\r")},
+                    {"U+2028", QStringLiteral("\u2028")},
+                    {"U+2029", QStringLiteral("\u2029")}};
+        for (const auto &[name, end] : ends) {
+            const QString lines = QStringLiteral("Collecting wheel") + end
+                + QStringLiteral("Downloading wheel-0.43.0-py3-none-any.whl (65 kB)") + end
+                + QStringLiteral("Installing collected packages: wheel");
+            QTest::newRow((QByteArray(name) + ", whole").constData()) << lines << false;
+            QTest::newRow((QByteArray(name) + ", cut").constData())
+                << (QStringLiteral("   ━━━━━━━━━━━━━━━━ 12.0/65.0 kB") + end).repeated(800) + lines << true;
+        }
+    }
+
+    void detailSelectionKeepsItsLineEnds()
+    {
+        QFETCH(QString, detail);
+        QFETCH(bool, cut);
+        DetailShown rig(detail);
+        QVERIFY(rig.exposed);
+        auto *label = qobject_cast<CopyableLabel *>(rig.label);
+        QVERIFY(label);
+        QCOMPARE(label->text() != detail, cut);
+
+        // From the start of its first line to the start of its last.
+        const QRect inner = label->contentsRect();
+        SelectionRoads::selectByMouse(label, inner.topLeft() + QPoint(1, 1), inner.bottomLeft() + QPoint(1, -1));
+        QVERIFY(label->hasSelectedText());
+        const QString expected = cut ? detail : detail.left(detail.indexOf(QStringLiteral("Installing")));
+
+        QCOMPARE(rig.copiedByKeys(), expected);
+        QCOMPARE(cut ? rig.copiedByMenu(QStringLiteral("copyWholeText"), QStringLiteral("复制全文"))
+                     : rig.copiedByMenu(QStringLiteral("copySelection"), QStringLiteral("复制")),
+                 expected);
+
+        const QStringList plainText{QStringLiteral("text/plain")};
+        const SelectionRoads::Carried primary = SelectionRoads::primarySelection(label);
+        QCOMPARE(primary.text, expected);
+        QCOMPARE(primary.formats, plainText);
+        const QPoint onFirstLine(inner.left() + 20, inner.top() + label->fontMetrics().lineSpacing() / 2);
+        const SelectionRoads::Carried dragged = SelectionRoads::dragged(label, onFirstLine);
+        QCOMPARE(dragged.text, expected);
+        QCOMPARE(dragged.formats, plainText);
     }
 
     // Rows that arrive while the page shows join the Tab order where the list is: after

@@ -2,12 +2,7 @@
 
 #include "Graphemes.h"
 
-#include <QClipboard>
-#include <QContextMenuEvent>
 #include <QEvent>
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QMenu>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -53,22 +48,12 @@ QString withLineEndsAs(QStringView text, QChar mark)
     return drawn;
 }
 
-// Where the text stands after the first count characters drawn of it.
-qsizetype afterDrawn(QStringView text, qsizetype count)
-{
-    qsizetype at = 0;
-    for (; count > 0 && at < text.size(); --count)
-        at += startsCrLf(text, at) ? 2 : 1;
-    return at;
-}
-
 } // namespace
 
 ClippedLabel::ClippedLabel(int maxLines, QWidget *parent)
-    : QLabel(parent)
+    : CopyableLabel(QStringLiteral("clippedLabelMenu"), parent)
     , m_maxLines(std::max(0, maxLines))
 {
-    setTextFormat(Qt::PlainText);
     // The lines are ours; QLabel's own wrapping would lay out the whole text again.
     setWordWrap(false);
     // Grows into the row and shrinks below its text, which it then breaks or elides.
@@ -173,7 +158,7 @@ QList<ClippedLabel::DrawnLine> ClippedLabel::drawnLines(int width) const
     return lines;
 }
 
-qsizetype ClippedLabel::wholeTextPosition(qsizetype shownPosition) const
+qsizetype ClippedLabel::sourcePosition(qsizetype shownPosition) const
 {
     // Each drawn line is a line of the label's document, joined to the next by one
     // position. Unbroken text not laid out yet is one line, in which the document holds
@@ -181,19 +166,10 @@ qsizetype ClippedLabel::wholeTextPosition(qsizetype shownPosition) const
     qsizetype lineStart = 0;
     for (const DrawnLine &line : m_drawn) {
         if (shownPosition <= lineStart + line.text.size())
-            return afterDrawn(m_fullText, line.start + (shownPosition - lineStart));
+            return afterDocumentPositions(m_fullText, line.start + (shownPosition - lineStart));
         lineStart += line.text.size() + 1;
     }
     return m_fullText.size();
-}
-
-QString ClippedLabel::selectedWholeText() const
-{
-    if (isCut())
-        return m_fullText;
-    const qsizetype from = wholeTextPosition(selectionStart());
-    const qsizetype to = wholeTextPosition(selectionStart() + selectedText().size());
-    return m_fullText.mid(from, to - from);
 }
 
 void ClippedLabel::refresh()
@@ -242,47 +218,19 @@ int ClippedLabel::heightForWidth(int width) const
 
 void ClippedLabel::resizeEvent(QResizeEvent *event)
 {
-    QLabel::resizeEvent(event);
+    CopyableLabel::resizeEvent(event);
     refresh();
 }
 
 void ClippedLabel::showEvent(QShowEvent *event)
 {
-    QLabel::showEvent(event);
+    CopyableLabel::showEvent(event);
     refresh();
 }
 
 void ClippedLabel::changeEvent(QEvent *event)
 {
-    QLabel::changeEvent(event);
+    CopyableLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         refresh();
-}
-
-void ClippedLabel::contextMenuEvent(QContextMenuEvent *event)
-{
-    // Qt offers no menu on plain text of its own.
-    if (!(textInteractionFlags() & Qt::TextSelectableByMouse)) {
-        QLabel::contextMenuEvent(event);
-        return;
-    }
-    auto *menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setObjectName(QStringLiteral("clippedLabelMenu"));
-    // What a cut text shows is only its beginning: it copies whole.
-    QAction *copy = menu->addAction(isCut() ? QStringLiteral("复制全文") : QStringLiteral("复制"));
-    copy->setObjectName(isCut() ? QStringLiteral("copyWholeText") : QStringLiteral("copySelection"));
-    copy->setEnabled(isCut() || hasSelectedText());
-    connect(copy, &QAction::triggered, this, [this] { QGuiApplication::clipboard()->setText(selectedWholeText()); });
-    menu->popup(event->globalPos());
-}
-
-void ClippedLabel::keyPressEvent(QKeyEvent *event)
-{
-    if (event->matches(QKeySequence::Copy) && hasSelectedText()) {
-        QGuiApplication::clipboard()->setText(selectedWholeText());
-        event->accept();
-        return;
-    }
-    QLabel::keyPressEvent(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QLabel>
+#include "CopyableLabel.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,10 +11,10 @@
 // shows as a blank) and ends the last one with "…" when the text goes on. It never lays out
 // more than a bounded beginning of the text, so a text of megabytes cannot freeze the
 // window, and it never asks for more width than a short line. fullText() stays whole;
-// text() is what is drawn. Copying a selection gives the characters of fullText() it
-// covers, without the line feeds of the drawn breaks; copying from a cut text gives all of
-// it. Lengths and cuts count characters as a person sees them.
-class ClippedLabel final : public QLabel
+// text() is what is drawn. A selection leaves it, by any way, as the characters of
+// fullText() it covers, without the line feeds of the drawn breaks; from a cut text as all
+// of it. Lengths and cuts count characters as a person sees them.
+class ClippedLabel final : public CopyableLabel
 {
     Q_OBJECT
 
@@ -48,8 +49,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
+    QString sourceText() const override { return m_fullText; }
+    bool showsPart() const override { return m_cut; }
+    // Where a position of the shown text, as the selection counts it, stands in the whole text.
+    qsizetype sourcePosition(qsizetype shownPosition) const override;
 
 private:
     // One drawn line and where it stands among the characters drawn of the whole text.
@@ -65,11 +68,6 @@ private:
     QList<DrawnLine> drawnLines(int width) const;
     // The bounded beginning of the whole text, which is all that is laid out.
     void updateLayoutText();
-    bool isCut() const { return m_cut; }
-    // Where a position of the shown text, as the selection counts it, stands in the whole text.
-    qsizetype wholeTextPosition(qsizetype shownPosition) const;
-    // The part of the whole text the selection covers; of a cut text, all of it.
-    QString selectedWholeText() const;
     void refresh();
 
     int m_maxLines;

@@ -1,6 +1,10 @@
 #include "Graphemes.h"
 
 #include <QTextBoundaryFinder>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <bitset>
 
 namespace Graphemes {
 
@@ -33,10 +37,8 @@ bool outsideTailoredScripts(char32_t ucs4)
 // Qt tailors the boundaries of these scripts to their syllables (and Thai to libthai's
 // cells): within a run of one of them, from the run's start. Lao stands with Thai here:
 // counting it in costs only speed.
-bool tailoredScript(char32_t ucs4)
+bool ofTailoredScript(char32_t ucs4)
 {
-    if (outsideTailoredScripts(ucs4))
-        return false;
     switch (QChar::script(ucs4)) {
     case QChar::Script_Devanagari:
     case QChar::Script_Bengali:
@@ -59,6 +61,24 @@ bool tailoredScript(char32_t ucs4)
     }
 }
 
+// Where most of those scripts' code points lie, looked up once: a run of them asks for
+// the script of each.
+constexpr char32_t tableStart = 0x0900;
+constexpr char32_t tableEnd = 0x2000;
+const std::bitset<tableEnd - tableStart> tailoredTable = [] {
+    std::bitset<tableEnd - tableStart> tailored;
+    for (char32_t at = tableStart; at < tableEnd; ++at)
+        tailored[at - tableStart] = ofTailoredScript(at);
+    return tailored;
+}();
+
+inline bool tailoredScript(char32_t ucs4)
+{
+    if (outsideTailoredScripts(ucs4))
+        return false;
+    return ucs4 < tableEnd ? tailoredTable[ucs4 - tableStart] : ofTailoredScript(ucs4);
+}
+
 // Qt gives blanks, digits, punctuation and marks the script of the run they stand in, at
 // the start of a text the script of the first letter after them: " \u093F" alone is a
 // Devanagari run, after "a" part of a Latin one. A Latin letter or a common ideograph
@@ -73,12 +93,12 @@ bool splitsRuns(QStringView text, qsizetype position)
     return letter && certainBoundary(text, position);
 }
 
-// Where the first code point of a tailored script at or after from starts; the text's
-// size when there is none.
-qsizetype firstTailored(QStringView text, qsizetype from)
+// Where the first code point of a tailored script from from to before to starts; to
+// when there is none.
+qsizetype firstTailored(QStringView text, qsizetype from, qsizetype to)
 {
     const char16_t *units = text.utf16();
-    for (qsizetype at = from; at < text.size(); ++at) {
+    for (qsizetype at = from; at < to; ++at) {
         char32_t ucs4 = units[at];
         if (outsideTailoredScripts(ucs4))
             continue;
@@ -89,28 +109,106 @@ qsizetype firstTailored(QStringView text, qsizetype from)
         if (ucs4 > 0xffff)
             ++at;
     }
-    return text.size();
+    return to;
 }
 
+// How much of the text a part looks through at a time for the next tailored script: a
+// count or a cut near the start of a long text does not read it to its end.
+constexpr qsizetype lookAhead = 4096;
+
 // The end of the part that starts at a split: up to the last split before the next
-// tailored script (or the text's end) when there is one before it, else from the split
-// through the tailored script to the next split.
+// tailored script (or the text's end, or the end of a stretch without one) when there is
+// one before it, else from the split through the tailored script to the next split.
 qsizetype partEnd(QStringView text, qsizetype from, bool *tailored)
 {
-    const qsizetype first = firstTailored(text, from);
     *tailored = false;
-    if (first == text.size())
-        return first;
-    qsizetype split = first;
-    while (split > from && !splitsRuns(text, split))
-        --split;
-    if (split > from)
-        return split;
+    qsizetype first = from;
+    for (;;) {
+        // No split stands before the stretch looked through.
+        const qsizetype looked = first;
+        const qsizetype to = std::min(text.size(), looked + lookAhead);
+        first = firstTailored(text, looked, to);
+        if (first == text.size())
+            return first;
+        qsizetype split = first;
+        while (split > std::max(from, looked) && !splitsRuns(text, split))
+            --split;
+        if (split > std::max(from, looked))
+            return split;
+        if (first < to)
+            break;
+    }
     *tailored = true;
     qsizetype end = first + 1;
     while (!splitsRuns(text, end))
         ++end;
     return end;
+}
+
+// Calls mark(boundary) for each of the finder's boundaries over the text alone, after its
+// start, in order, until it returns false.
+template <typename Mark>
+void forEachFinderBoundary(QStringView text, Mark mark)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) {
+        if (!mark(at))
+            return;
+    }
+}
+
+// The code point at a position, a surrogate pair whole.
+char32_t codePointAt(QStringView text, qsizetype at)
+{
+    const QChar unit = text[at];
+    if (unit.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(unit, text[at + 1]);
+    return unit.unicode();
+}
+
+// The boundaries of a piece of a run of a tailored script, after its start. Qt's finder
+// cuts such a run into the script's syllables by code units, and whatever else stands in
+// the run, the blanks, emoji and line ends between the syllables, into single code units:
+// half an emoji would count as a character, and a cut could split it or a CR LF. The
+// finder's boundaries hold where a character of the script is on either side; elsewhere
+// Unicode's own rules, as the finder has them over those other characters alone.
+template <typename Mark>
+void forEachTailoredBoundary(QStringView piece, Mark mark)
+{
+    QVarLengthArray<bool, 512> boundary(piece.size() + 1, false);
+    forEachFinderBoundary(piece, [&boundary](qsizetype at) {
+        boundary[at] = true;
+        return true;
+    });
+    for (qsizetype at = 0; at < piece.size();) {
+        const qsizetype start = at;
+        char32_t ucs4 = 0;
+        while (at < piece.size() && !tailoredScript(ucs4 = codePointAt(piece, at)))
+            at += ucs4 > 0xffff ? 2 : 1;
+        const QStringView others = piece.sliced(start, at - start);
+        qsizetype inner = 1;
+        while (inner < others.size() && certainBoundary(others, inner))
+            boundary[start + inner++] = true;
+        if (inner < others.size()) {
+            std::fill(boundary.begin() + start + 1, boundary.begin() + at, false);
+            // Their end stays the finder's over the whole piece.
+            forEachFinderBoundary(others, [&boundary, start, &others](qsizetype next) {
+                if (next < others.size())
+                    boundary[start + next] = true;
+                return true;
+            });
+        }
+        if (at < piece.size())
+            at += ucs4 > 0xffff ? 2 : 1;
+    }
+    for (qsizetype at = 1; at <= piece.size(); ++at) {
+        // Whatever the rules around it, a surrogate pair and a CR LF stay whole.
+        const bool inside = at < piece.size()
+            && ((piece[at - 1].isHighSurrogate() && piece[at].isLowSurrogate())
+                || (piece[at - 1] == u'\r' && piece[at] == u'\n'));
+        if (boundary[at] && !inside && !mark(at))
+            return;
+    }
 }
 
 // The text in consecutive pieces whose boundaries the finder over each piece alone gives
@@ -157,9 +255,16 @@ public:
     qsizetype size() const { return m_end - m_start; }
     // Whether each code unit of the piece is a character of its own.
     bool unitsAreCharacters() const { return m_unitsAreCharacters; }
-    QTextBoundaryFinder finder() const
+    // Calls mark(boundary) for each character boundary of the piece after its start, as a
+    // position in the piece, in order, until it returns false.
+    template <typename Mark>
+    void forEachBoundary(Mark mark) const
     {
-        return QTextBoundaryFinder(QTextBoundaryFinder::Grapheme, m_text.data() + m_start, m_end - m_start);
+        const QStringView piece = m_text.sliced(m_start, m_end - m_start);
+        if (m_tailored)
+            forEachTailoredBoundary(piece, mark);
+        else
+            forEachFinderBoundary(piece, mark);
     }
 
 private:
@@ -180,9 +285,10 @@ qsizetype count(QStringView text)
         if (pieces.unitsAreCharacters()) {
             found += pieces.size();
         } else {
-            QTextBoundaryFinder finder = pieces.finder();
-            while (finder.toNextBoundary() >= 0)
+            pieces.forEachBoundary([&found](qsizetype) {
                 ++found;
+                return true;
+            });
         }
     }
     return found;
@@ -198,10 +304,11 @@ qsizetype endOfFirst(QStringView text, qsizetype count)
                 return pieces.start() + left;
             left -= pieces.size();
         } else {
-            QTextBoundaryFinder finder = pieces.finder();
             qsizetype at = 0;
-            for (qsizetype next = 0; left > 0 && (next = finder.toNextBoundary()) >= 0; --left)
+            pieces.forEachBoundary([&at, &left](qsizetype next) {
                 at = next;
+                return --left > 0;
+            });
             if (left == 0)
                 return pieces.start() + at;
         }
@@ -224,11 +331,15 @@ qsizetype boundaryAtOrBefore(QStringView text, qsizetype position)
     }
     if (pieces.start() == position || pieces.unitsAreCharacters())
         return position;
-    QTextBoundaryFinder finder = pieces.finder();
-    finder.setPosition(position - pieces.start());
-    if (finder.isAtBoundary())
-        return position;
-    return pieces.start() + finder.toPreviousBoundary();
+    const qsizetype within = position - pieces.start();
+    qsizetype previous = 0;
+    pieces.forEachBoundary([&previous, within](qsizetype at) {
+        if (at > within)
+            return false;
+        previous = at;
+        return true;
+    });
+    return pieces.start() + previous;
 }
 
 } // namespace Graphemes

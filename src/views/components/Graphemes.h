@@ -3,10 +3,12 @@
 #include <QStringView>
 
 // Characters as a person sees them (grapheme clusters): a letter with its accents, an
-// emoji with its modifiers and joined people, a syllable of Thai or Hindi, exactly as Qt's
-// boundary finder over the whole text has them. Counting a text of megabytes stays quick:
-// only stretches that may combine go through the finder, each with all the text around it
-// that its result depends on.
+// emoji with its modifiers and joined people, a syllable of Thai or Hindi, as Qt's
+// boundary finder over the whole text has them, but for the blanks, emoji and line ends
+// within a run of a script whose syllables Qt finds itself: those follow Unicode's own
+// rules, so that no count or cut ever splits a surrogate pair or a CR LF. Counting a text
+// of megabytes stays quick: only stretches that may combine go through the finder, each
+// with all the text around it that its result depends on.
 namespace Graphemes {
 
 // How many characters the text shows.

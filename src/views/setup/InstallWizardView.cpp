@@ -6,6 +6,7 @@
 #include "views/components/Bindings.h"
 #include "views/components/BusyIndicator.h"
 #include "views/components/ClippedLabel.h"
+#include "views/components/CopyableLabel.h"
 #include "views/components/Buttons.h"
 #include "views/components/DesignSystem.h"
 #include "views/components/FocusKeeper.h"
@@ -21,11 +22,6 @@
 #include "views/shell/Workspace.h"
 
 #include <QCheckBox>
-#include <QClipboard>
-#include <QContextMenuEvent>
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QMenu>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -179,15 +175,15 @@ QString shownDetail(const QString &detail)
            + detail.mid(start);
 }
 
-// A log entry's detail: its end when it is long; copying any of it copies the whole.
-class LogDetailLabel final : public QLabel
+// A log entry's detail: its end when it is long, then copying any of it copies the whole;
+// shown whole, its selection leaves it with its own line ends (pip's output has CRs).
+class LogDetailLabel final : public CopyableLabel
 {
 public:
     LogDetailLabel(const QString &detail, QWidget *parent)
-        : QLabel(parent)
+        : CopyableLabel(QStringLiteral("logDetailMenu"), parent)
         , m_detail(detail)
     {
-        setTextFormat(Qt::PlainText);
         setTextInteractionFlags(Qt::TextSelectableByMouse);
         setWordWrap(true);
         const QString shown = shownDetail(detail);
@@ -222,34 +218,11 @@ protected:
     {
         if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
             m_measuredWidth = -1;
-        QLabel::changeEvent(event);
+        CopyableLabel::changeEvent(event);
     }
 
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->matches(QKeySequence::Copy) && hasSelectedText() && m_cut) {
-            QGuiApplication::clipboard()->setText(m_detail);
-            event->accept();
-            return;
-        }
-        QLabel::keyPressEvent(event);
-    }
-
-    void contextMenuEvent(QContextMenuEvent *event) override
-    {
-        if (!m_cut) {
-            QLabel::contextMenuEvent(event);
-            return;
-        }
-        auto *menu = new QMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->setObjectName(QStringLiteral("logDetailMenu"));
-        QAction *copy = menu->addAction(QStringLiteral("复制全文"));
-        copy->setObjectName(QStringLiteral("copyWholeText"));
-        const QString detail = m_detail;
-        connect(copy, &QAction::triggered, this, [detail] { QGuiApplication::clipboard()->setText(detail); });
-        menu->popup(event->globalPos());
-    }
+    QString sourceText() const override { return m_detail; }
+    bool showsPart() const override { return m_cut; }
 
 private:
     QString m_detail;
