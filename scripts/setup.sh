@@ -22,7 +22,8 @@ if [ "$(uname)" = Darwin ]; then
 fi
 
 packages=(cmake ninja-build ccache g++ qt6-base-dev qt6-translations-l10n qcoro-qt6-dev libqt6svg6 python3 clang
-          libclang-rt-14-dev libc++-dev librsvg2-bin fonts-wqy-microhei adwaita-icon-theme desktop-file-utils)
+          libclang-rt-14-dev libc++-dev librsvg2-bin fonts-wqy-microhei adwaita-icon-theme desktop-file-utils
+          xvfb xauth)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -272,6 +272,30 @@ private slots:
         QCOMPARE(dragged.formats, plainText);
     }
 
+    // The desktop's own primary selection, where there is one (X11): what a middle click
+    // pastes after a selection by dragging across the text or by a double click.
+    void primarySelectionOfTheDesktop_data() { selectionLeavesByEveryRoad_data(); }
+
+    void primarySelectionOfTheDesktop()
+    {
+        QFETCH(int, maxLines);
+        QFETCH(QString, text);
+        QFETCH(QString, selectedTo);
+        QFETCH(QString, expected);
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        if (!clipboard->supportsSelection())
+            QSKIP("this platform has no primary selection");
+        Shown shown(maxLines, text, 200);
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.host));
+        SelectionRoads::selectByMouse(shown.label, shown.pointBefore(QStringLiteral("thon3")), shown.pointBefore(selectedTo));
+        QTRY_COMPARE(clipboard->text(QClipboard::Selection), expected);
+        QCOMPARE(clipboard->mimeData(QClipboard::Selection)->formats(), QStringList{QStringLiteral("text/plain")});
+        if (maxLines == 0) {
+            QTest::mouseDClick(shown.label, Qt::LeftButton, {}, shown.pointOf(QStringLiteral("foxtrot")));
+            QTRY_COMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("foxtrot"));
+        }
+    }
+
     // A message shows its first 900 characters and counts them as the finder over the
     // whole text does: a blank, digit or punctuation mark before a Thai or Indic mark takes
     // the script of the text before it.
