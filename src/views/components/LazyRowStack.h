@@ -18,8 +18,8 @@
 // follows from the heights. A step (wheel, keys, the bar's arrows and page clicks) moves
 // the view by its length through the rows' own heights; a drag or a jump (also a click in
 // the groove where the style puts the handle there) goes to the row that the bar's place
-// stands for, and the bar's end to the last row's end. Rows that leave the view are deleted, except one
-// holding the focus. New rows keep the row at the top: the area never scrolls by itself.
+// stands for, and the bar's end shows the last row whole, measured or not. Rows that
+// leave the view are deleted, except one holding the focus. New rows keep the row at the top: the area never scrolls by itself.
 class LazyRowStack final : public QAbstractScrollArea
 {
     Q_OBJECT
