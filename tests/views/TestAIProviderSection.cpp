@@ -2,6 +2,8 @@
 // warning, the key field, the saved-state line and the steppers.
 
 #include "AIPageRig.h"
+#include "BusyWindow.h"
+#include "WindowStates.h"
 
 #include "views/components/ClippedLabel.h"
 #include "views/ai/AIProviderSection.h"
@@ -290,6 +292,20 @@ private slots:
         QVERIFY(line->isVisible());
         rig.vm().setAiTestResult(QString(400, u'长'));
         QCOMPARE(line->text().count(u'\n'), 0);
+    }
+
+    // In the real window at its smallest, the page holds still while the connection test
+    // runs: at its start, and at its end when the person has scrolled away meanwhile.
+    void pageHoldsStillWhileTheConnectionTestRuns()
+    {
+        BusyWindow busy(QStringLiteral("ai"), QSize(980, 660));
+        // Records that make the page taller than the window.
+        WindowStates::fill(busy.vm.viewModel());
+        PageTesting::waitUntilQuiet(busy.fake, 500);
+        busy.fake.answerEveryCommand(QJsonObject{{"json", ViewModelTesting::ok()}, {"sleep", 1.5}});
+        auto *test = busy.window->findChild<QPushButton *>(QStringLiteral("testConnectionButton"));
+        QVERIFY(test);
+        busy.runWatchingElsewhere(test);
     }
 };
 

@@ -3,6 +3,7 @@
 // it starts when shown and the three result lists.
 
 #include "Appearance.h"
+#include "BusyWindow.h"
 #include "Contrast.h"
 #include "RowScrolling.h"
 #include "SelectionRoads.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QJsonArray>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -732,7 +734,8 @@ private slots:
     }
 
     // An entry's text has the focus when a new result replaces the log: the focus stays on
-    // the entry of the same place, or on the log itself when there is none.
+    // the entry of the same place, or on the log itself when there is none. The person
+    // has scrolled the page away from the log meanwhile, and the page stays there.
     void logKeepsTheFocusWhenItsEntriesAreReplaced_data()
     {
         QTest::addColumn<int>("after");
@@ -746,10 +749,15 @@ private slots:
         ViewModelFixture vm(idleConfig());
         vm->setConfig(idleConfig());
         Page page(vm, false);
+        page->resize(980, 560);
         QVERIFY(QTest::qWaitForWindowActive(page.get()));
         vm->setBootstrapResult(logResult(40, 0));
         dropReplacedRows();
         auto *log = find<LazyRowStack>(page.get(), "logList");
+        auto *area = find<QScrollArea>(page.get(), "pageScroll");
+        QVERIFY(area);
+        QScrollBar *pageBar = area->verticalScrollBar();
+        pageBar->setValue(log->mapTo(area->widget(), QPoint(0, 0)).y());
         QWidget *row = nullptr;
         for (QWidget *built : log->builtRows())
             if (logIndexOf(built) == 1)
@@ -758,6 +766,10 @@ private slots:
         auto *command = find<QLabel>(row, "logCommand");
         QTest::mouseClick(command, Qt::LeftButton, {}, QPoint(4, 4));
         QCOMPARE(page->focusWidget(), command);
+        // Away from the log, to the cards above it.
+        pageBar->setValue(0);
+        const QRect logShown = QRect(log->mapTo(area->viewport(), QPoint(0, 0)), log->size()).intersected(area->viewport()->rect());
+        QVERIFY2(logShown.isEmpty(), qPrintable(QString::number(logShown.height())));
 
         vm->setBootstrapResult(logResult(after, 1));
         dropReplacedRows();
@@ -770,6 +782,7 @@ private slots:
         } else {
             QCOMPARE(focused, log);
         }
+        QCOMPARE(pageBar->value(), 0);
     }
 
     // 2,000 entries on the shown page: only the entries in view (and a screen beyond) are
@@ -989,6 +1002,40 @@ private slots:
         button(page, "copyBrewButton")->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("brew install python@3.11"));
         QCOMPARE(vm->statusMessage(), QStringLiteral("Homebrew Python 命令已复制"));
+    }
+
+    // In the real window at its smallest, the page holds still while a set-up runs: at
+    // its start, and at its end when the person has scrolled down to the log meanwhile.
+    void pageHoldsStillWhileASetUpRuns()
+    {
+        BusyWindow busy(QStringLiteral("install"), QSize(980, 660));
+        // The same steps and commands below the button before the set-up and after it: what
+        // moves the page then is the focus alone.
+        QList<BootstrapStep> steps;
+        QList<CopyableCommand> commands;
+        QJsonArray stepsJson;
+        QJsonArray commandsJson;
+        for (int i = 0; i < 12; ++i) {
+            const QString key = QStringLiteral("step%1").arg(i);
+            steps.append(BootstrapStep{key, key, QStringLiteral("failed"), QString(), QString()});
+            stepsJson.append(stepJson(key, QStringLiteral("failed")));
+            commands.append(command(key, QStringLiteral("echo ") + key));
+            commandsJson.append(QJsonObject{{"title", key}, {"command", QStringLiteral("echo ") + key}});
+        }
+        busy.vm->setBootstrapResult(result(steps, commands));
+        busy.fake.answerEveryCommand(QJsonObject{
+            {"json", ok({{"status", "needs_action"}, {"steps", stepsJson}, {"copyable_commands", commandsJson}})},
+            {"sleep", 1.5}});
+        QWidget *page = busy.window->currentScreen();
+        QVERIFY(page);
+        auto *start = page->findChild<QPushButton *>(QStringLiteral("bootstrapButton"));
+        QVERIFY(start);
+        busy.runWatchingElsewhere(start, [page] {
+            QMessageBox *box = nullptr;
+            QTRY_VERIFY((box = page->findChild<QMessageBox *>(QStringLiteral("confirmBootstrapDialog"))) && box->isVisible());
+            QApplication::setActiveWindow(box);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
     }
 
     // The page may go while its confirmation is open or its loads still run: nothing may

@@ -7,6 +7,7 @@
 // finds what each stop is and no focus ring.
 
 #include "Appearance.h"
+#include "BusyWindow.h"
 #include "Contrast.h"
 #include "FakeClientRun.h"
 #include "RecordingWorkspace.h"
@@ -309,26 +310,6 @@ QList<BusyButton> busyButtons()
         {"ai", "askButton", project, QStringLiteral("怎么部署？")},
     };
 }
-
-// A window on one screen over the fake program, its first loads done; the busy tests
-// then make every run take a while.
-struct BusyWindow
-{
-    explicit BusyWindow(const QString &screen)
-    {
-        fake.answer("profile list", reply(profilesReply({"ada"})));
-        window.emplace(vm.viewModel(), workspace, screen);
-        window->resize(1200, 900);
-        window->show();
-        QApplication::setActiveWindow(&*window);
-        PageTesting::waitUntilQuiet(fake, 500);
-    }
-
-    FakeControlProgram fake;
-    ViewModelFixture vm{projectConfig(QStringLiteral("ada"))};
-    RecordingWorkspace workspace;
-    std::optional<MainWindow> window;
-};
 
 // The control Tab (or Shift+Tab) reaches from a control: the next one in the chain that
 // takes Tab, shown and enabled.

@@ -1,16 +1,22 @@
 // The lazy column of rows as a person uses it, with rows of mixed heights: wheel notches
 // and keys move it steadily to either end, a drag of its scroll bar shows the rows at that
-// place at once and nothing moves afterwards, a resize keeps the row at the top, new rows
+// place at once and nothing moves afterwards, every jump to the end shows the last row
+// whole before it was ever measured, a resize keeps the row at the top, new rows
 // keep the place, and a focus in a row stays in the list when the rows are replaced.
 
 #include "RowScrolling.h"
 #include "views/components/LazyRowStack.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -136,6 +142,42 @@ void verifyStill(const Column &column)
     }
 }
 
+// A press in the groove puts the handle there at once, as on the Mac.
+class JumpingStyle final : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget, QStyleHintReturn *returned) const override
+    {
+        if (hint == SH_ScrollBar_LeftClickAbsolutePosition)
+            return true;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+// The bar's own menu, opened by the mouse over it, and its entry for the bottom chosen:
+// 底部 in Qt's Chinese, Bottom in its own words.
+void chooseBottomFromTheMenu(QScrollBar *bar)
+{
+    bool chosen = false;
+    QTimer::singleShot(0, bar, [&chosen] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions()) {
+            if (action->text() == u"底部" || action->text() == u"Bottom") {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                chosen = true;
+                return;
+            }
+        }
+        menu->close();
+    });
+    const QPoint at = bar->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+    QApplication::sendEvent(bar, &event);
+    QVERIFY2(chosen, "no entry for the bottom in the bar's menu");
+}
+
 } // namespace
 
 class TestLazyRowStack final : public QObject
@@ -218,6 +260,64 @@ private slots:
         verifyLaidOut(column.stack, column.shown());
         verifyStill(column);
         QVERIFY2(column.stack->builtRows().size() < 40, qPrintable(QString::number(column.stack->builtRows().size())));
+    }
+
+    // One jump to the end of rows never scrolled through, by the bar's menu, by a drag of
+    // the handle to the bottom in one move and by a click that jumps (from the top of 2,000
+    // rows, and from two screens above the end of 52, where the tall row 50 was never
+    // measured): the last row shows whole, at the bottom margin, and nothing moves
+    // afterwards.
+    void jumpToTheEndShowsTheLastRowWhole_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("fromNearTheEnd");
+        QTest::newRow("the menu's bottom") << "menu" << 2000 << false;
+        QTest::newRow("a drag to the bottom") << "drag" << 2000 << false;
+        QTest::newRow("a click that jumps") << "click" << 2000 << false;
+        QTest::newRow("a click that jumps, from near the end") << "click" << 52 << true;
+    }
+
+    void jumpToTheEndShowsTheLastRowWhole()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, count);
+        QFETCH(bool, fromNearTheEnd);
+        JumpingStyle jumping;
+        Column column(count);
+        QScrollBar *bar = column.bar();
+        if (how == u"click")
+            bar->setStyle(&jumping);
+        QVERIFY(QTest::qWaitForWindowExposed(&column.window));
+        settle();
+        if (fromNearTheEnd) {
+            // Two screens above the end as the estimates count it.
+            bar->setValue(bar->maximum() - 2 * bar->pageStep());
+            settle();
+            QVERIFY(column.shown().last().index < count - 1);
+        }
+        if (how == u"menu") {
+            chooseBottomFromTheMenu(bar);
+        } else if (how == u"drag") {
+            QTest::mousePress(bar, Qt::LeftButton, {}, handleRect(bar).center());
+            QTest::mouseMove(bar, QPoint(handleRect(bar).center().x(), bar->height() + 40));
+            QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(handleRect(bar).center().x(), bar->height() + 40));
+        } else {
+            const QStyleOptionSlider option = sliderOption(bar);
+            const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+            const QPoint at(groove.center().x(), groove.bottom() - 1);
+            QTest::mousePress(bar, Qt::LeftButton, {}, at);
+            QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
+        }
+        settle();
+        const QList<ShownRow> shown = column.shown();
+        verifyLaidOut(column.stack, shown);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(shown.last().index, count - 1);
+        QCOMPARE(shown.last().geometry.bottom() + 1 + margin, column.stack->viewport()->height());
+        QCOMPARE(bar->value(), bar->maximum());
+        verifyStill(column);
     }
 
     // The row at the top stays there when the width changes its rows' heights, and when

@@ -2,10 +2,12 @@
 // release at a page's edge act on the control under the mouse, a drag in a tall selectable
 // text selects where it started, Tab still brings a half-shown control into view, and the
 // focus coming back from a menu of the menu bar or from the about dialog leaves the page
-// where the person scrolled it. The mouse goes through the window, as a person's does: a
-// page that scrolled at the press would send the release elsewhere.
+// where the person scrolled it, as does a focus the program gives back to where it was. The
+// mouse goes through the window, as a person's does: a page that scrolled at the press
+// would send the release elsewhere.
 
 #include "WindowStates.h"
+#include "views/components/FocusReturn.h"
 #include "views/components/Labels.h"
 #include "views/components/PageLayout.h"
 
@@ -282,6 +284,32 @@ private slots:
         settleEvents();
         QCOMPARE(QApplication::focusWidget(), control);
         QVERIFY2(wholeInView(page.area, control), qPrintable(QString::number(shownPart(page.area, control).height())));
+    }
+
+    // A focus the program gives back to a control scrolled out of view leaves the page
+    // where the person has it; the next Tab from there brings its control into view again.
+    void focusGivenBackLeavesThePage()
+    {
+        EdgePage page;
+        QVERIFY(QTest::qWaitForWindowActive(&page.window));
+        QVERIFY(page.area);
+        QPushButton *button = page.buttons.at(3);
+        button->setFocus(Qt::TabFocusReason);
+        page.before->setFocus(Qt::MouseFocusReason);
+        page.area->verticalScrollBar()->setValue(page.area->verticalScrollBar()->maximum());
+        settleEvents();
+        const int away = page.area->verticalScrollBar()->value();
+        QVERIFY(!shownPart(page.area, button).isValid());
+
+        FocusReturn::giveBack(button);
+        settleEvents();
+        QCOMPARE(QApplication::focusWidget(), button);
+        QCOMPARE(page.area->verticalScrollBar()->value(), away);
+
+        QTest::keyClick(button, Qt::Key_Tab);
+        settleEvents();
+        QCOMPARE(QApplication::focusWidget(), page.buttons.at(4));
+        QVERIFY(wholeInView(page.area, page.buttons.at(4)));
     }
 
     // The menu of the menu bar, opened and closed by keys or by the mouse, gives the focus

@@ -1,5 +1,7 @@
 #include "FocusKeeper.h"
 
+#include "FocusReturn.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -36,7 +38,8 @@ public:
         setFocusPolicy(Qt::TabFocus);
         QWidget::setTabOrder(m_button, this);
         setFocusPolicy(Qt::NoFocus);
-        setFocus(Qt::OtherFocusReason);
+        // The focus stays where it was, in the button's place.
+        FocusReturn::giveBack(this);
     }
 
 private:
@@ -156,7 +159,7 @@ private:
         if (!m_placeholder || m_placeholder->isHidden())
             return;
         if (m_button->window()->focusWidget() == m_placeholder)
-            m_button->setFocus(Qt::OtherFocusReason);
+            FocusReturn::giveBack(m_button);
         m_placeholder->hide();
     }
 

@@ -1,5 +1,7 @@
 #include "LazyRowStack.h"
 
+#include "FocusReturn.h"
+
 #include <QEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -90,12 +92,14 @@ LazyRowStack::LazyRowStack(int spacing, const QMargins &margins, QWidget *parent
     viewport()->setAutoFillBackground(false);
     QScrollBar *bar = verticalScrollBar();
     bar->setSingleStep(20);
+    bar->installEventFilter(this);
     // Told before the value changes: a step (a wheel notch, a key, the bar's arrows and page
-    // clicks), unlike a drag of the bar, goes by its length.
+    // clicks), unlike a drag of the bar or a click that puts its handle there, goes by its
+    // length.
     connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int action) {
         const bool step = action == QAbstractSlider::SliderSingleStepAdd || action == QAbstractSlider::SliderSingleStepSub
                           || action == QAbstractSlider::SliderPageStepAdd || action == QAbstractSlider::SliderPageStepSub
-                          || (action == QAbstractSlider::SliderMove && !bar->isSliderDown());
+                          || (action == QAbstractSlider::SliderMove && !bar->isSliderDown() && !m_barPressed);
         m_stepTarget = step ? std::optional<int>(bar->sliderPosition()) : std::nullopt;
     });
 }
@@ -146,13 +150,13 @@ void LazyRowStack::restoreFocus(const FocusPlace &place)
         QWidget *row = builtRow(place.row);
         const QList<QWidget *> stops = focusStops(row);
         if (!stops.isEmpty()) {
-            stops[std::min(place.stop, stops.size() - 1)]->setFocus(Qt::OtherFocusReason);
+            FocusReturn::giveBack(stops[std::min(place.stop, stops.size() - 1)]);
             // Kept and placed, in view or not, while it holds the focus.
             layoutRows();
             return;
         }
     }
-    setFocus(Qt::OtherFocusReason);
+    FocusReturn::giveBack(this);
 }
 
 QList<QWidget *> LazyRowStack::builtRows() const
@@ -267,8 +271,13 @@ void LazyRowStack::moveBy(qint64 delta)
 }
 
 // The view's top at the place a value of the scroll bar stands for, as the heights count it.
+// The bar's end stands for the last row's end, however the rows not measured yet count.
 void LazyRowStack::moveTo(int value)
 {
+    if (value > 0 && value >= verticalScrollBar()->maximum() && !m_heights.empty()) {
+        showEnd(std::max(1, viewport()->height()));
+        return;
+    }
     const qint64 y = qint64(value) - m_margins.top();
     if (m_heights.empty() || y < 0) {
         m_topRow = 0;
@@ -278,6 +287,14 @@ void LazyRowStack::moveTo(int value)
     m_topRow = m_sums.indexAt(y);
     m_topOffset = int(y - m_sums.before(m_topRow));
     // Measured now, the row may end above that place.
+    moveBy(0);
+}
+
+// The view ends with the last row's bottom margin, measuring the rows up from there.
+void LazyRowStack::showEnd(int page)
+{
+    m_topRow = count() - 1;
+    m_topOffset = heightOf(m_topRow) + m_margins.bottom() - page;
     moveBy(0);
 }
 
@@ -424,6 +441,17 @@ void LazyRowStack::updateScrollBar()
     bar->setPageStep(page);
     bar->setValue(int(std::clamp<qint64>(rowTop(m_topRow) + m_topOffset, 0, maximum)));
     m_shownValue = bar->value();
+}
+
+bool LazyRowStack::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == verticalScrollBar()) {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_barPressed = true;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            m_barPressed = false;
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 bool LazyRowStack::viewportEvent(QEvent *event)

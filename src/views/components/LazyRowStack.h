@@ -16,9 +16,10 @@
 // an estimate. The view holds on to the row at its top and how far into it the view
 // starts, so measuring rows above never moves what is in view; the scroll bar's value
 // follows from the heights. A step (wheel, keys, the bar's arrows and page clicks) moves
-// the view by its length through the rows' own heights; a drag or a jump goes to the row
-// that the bar's place stands for. Rows that leave the view are deleted, except one
-// holding the focus. New rows keep the row at the top: the area never scrolls by itself.
+// the view by its length through the rows' own heights; a drag or a jump (also a click in
+// the groove where the style puts the handle there) goes to the row that the bar's place
+// stands for, and the bar's end shows the last row whole, measured or not. Rows that
+// leave the view are deleted, except one holding the focus. New rows keep the row at the top: the area never scrolls by itself.
 class LazyRowStack final : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -43,6 +44,7 @@ signals:
     void contentHeightChanged();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -90,6 +92,7 @@ private:
 
     void moveBy(qint64 delta);
     void moveTo(int value);
+    void showEnd(int page);
     void keepViewFilled(int page);
 
     std::optional<FocusPlace> focusPlace() const;
@@ -113,6 +116,8 @@ private:
     // The scroll bar's value as last set here, and the value a step is going to.
     int m_shownValue = 0;
     std::optional<int> m_stepTarget;
+    // A mouse button is down on the bar: a move it makes then is no step.
+    bool m_barPressed = false;
     bool m_updatingBar = false;
     bool m_laying = false;
     bool m_layAgain = false;

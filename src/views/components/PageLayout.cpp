@@ -14,14 +14,13 @@ QVBoxLayout *scrolling(QWidget *page)
 {
     auto *outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(page);
+    QScrollArea *scroll = ScrollToFocus::makeArea(page);
     scroll->setObjectName(QStringLiteral("pageScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // It holds controls: Tab goes to them, and the area scrolls to the focused one.
     scroll->setFocusPolicy(Qt::NoFocus);
-    ScrollToFocus::follow(scroll);
     auto *content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("pageContent"));
     auto *body = new QVBoxLayout(content);

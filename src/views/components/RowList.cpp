@@ -2,6 +2,7 @@
 
 #include "DesignSystem.h"
 #include "FocusKeeper.h"
+#include "FocusReturn.h"
 #include "PageLayout.h"
 
 #include <QApplication>
@@ -230,7 +231,7 @@ void RowList::focusRowStop(QWidget *row, qsizetype position)
             return;
     }
     if (focus->isEnabled())
-        focus->setFocus(Qt::OtherFocusReason);
+        FocusReturn::giveBack(focus);
     if (m_scroll)
         QMetaObject::invokeMethod(this, &RowList::scrollFocusIntoView, Qt::QueuedConnection);
 }

@@ -1,5 +1,7 @@
 #include "ScrollToFocus.h"
 
+#include "FocusReturn.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QPointer>
@@ -49,7 +51,7 @@ void bringIntoView(QScrollBar *bar, int start, int length, int visibleStart, int
 // release, which must land on the control under the mouse. A popup, a menu of the menu bar
 // (which holds the focus itself while its keys walk it) and a window coming back to the
 // front, also once its dialog closed, give the focus back where the person left it, maybe
-// scrolled away on purpose.
+// scrolled away on purpose; so does the program where it restores a focus.
 bool follows(Qt::FocusReason reason)
 {
     switch (reason) {
@@ -63,11 +65,19 @@ bool follows(Qt::FocusReason reason)
     }
 }
 
-// Marks an area that follows the focus.
-constexpr char followsFocus[] = "scrollsToFocus";
+// An area that follows the focus.
+class FollowingArea final : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    // The move itself, without the scroll Qt's area adds: the follower has seen the focus.
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
 
 // One for the program: focus events go to the control alone, never to the area around it,
-// so they are watched where every event passes, and each marked area around the control
+// so they are watched where every event passes, and each following area around the control
 // brings it into view.
 class Follower final : public QObject
 {
@@ -82,11 +92,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::FocusIn && watched->isWidgetType()
-            && follows(static_cast<QFocusEvent *>(event)->reason())) {
+            && follows(static_cast<QFocusEvent *>(event)->reason()) && !FocusReturn::isGivingBack()) {
             auto *control = static_cast<QWidget *>(watched);
             for (QWidget *around = control->parentWidget(); around; around = around->parentWidget()) {
-                auto *area = qobject_cast<QScrollArea *>(around);
-                if (area && area->property(followsFocus).toBool())
+                if (auto *area = dynamic_cast<FollowingArea *>(around))
                     show(area, control);
             }
         }
@@ -108,12 +117,12 @@ private:
 
 } // namespace
 
-void follow(QScrollArea *area)
+QScrollArea *makeArea(QWidget *parent)
 {
     static QPointer<Follower> follower;
     if (!follower)
         follower = new Follower;
-    area->setProperty(followsFocus, true);
+    return new FollowingArea(parent);
 }
 
 } // namespace ScrollToFocus

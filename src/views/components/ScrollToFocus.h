@@ -1,15 +1,18 @@
 #pragma once
 
 class QScrollArea;
+class QWidget;
 
 namespace ScrollToFocus {
 
-// The area scrolls the focused control into view when the keyboard or the program moved
-// the focus there: a Tab from outside the area (Qt scrolls only for a Tab within it), a
-// shortcut, a page's own move, a busy button's place. A mouse press never scrolls it (the
-// release would land elsewhere), nor does the focus coming back from a popup, a menu or a
-// dialog (the person may have scrolled away on purpose). In a list that scrolls within
-// the area, the part of the control that list shows counts.
-void follow(QScrollArea *area);
+// A page's scrolling area. It brings the focused control into view when the keyboard or
+// the program moved the focus there: Tab and Shift+Tab, a shortcut, a page's own move to a
+// new place. A mouse press never scrolls it (the release would land elsewhere), nor does
+// the focus coming back from a popup, a menu or a dialog, nor a focus the program gives
+// back to where it was (FocusReturn): the person may have scrolled away on purpose. In a
+// list that scrolls within the area, the part of the control that list shows counts.
+// Unlike Qt's own area, it does not also scroll to whatever holds the focus after a move
+// along the chain, such as a busy button's place.
+QScrollArea *makeArea(QWidget *parent);
 
 } // namespace ScrollToFocus
