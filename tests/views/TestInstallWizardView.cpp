@@ -831,6 +831,16 @@ private slots:
         const QString oneLine = QString(1000 * 1000, u'x') + QStringLiteral(" error at the end");
         QTest::newRow("one line of 1 MB") << oneLine << QString(16000 - 17, u'x') + QStringLiteral(" error at the end")
                                           << QStringLiteral("…（前 1 行未显示，复制可得全文）");
+        // The last 16,000 characters would start inside a character: within CR LF, between
+        // an emoji's halves, before an accent.
+        const QString lastLine = QString(16000 - 18, u'y') + QStringLiteral(" error at the end");
+        for (const auto &[name, before] : {std::pair{"CR LF", QStringLiteral("\r\n")},
+                                           std::pair{"emoji", QStringLiteral("\U0001F600")},
+                                           std::pair{"accent", QStringLiteral("e\u0301")}}) {
+            QTest::newRow((QByteArray("cut inside ") + name).constData())
+                << QString(20000, u'x') + before + lastLine << lastLine
+                << QStringLiteral("…（前 1 行未显示，复制可得全文）");
+        }
     }
 
     void longDetailShowsItsEnd()
@@ -845,6 +855,7 @@ private slots:
         const QStringList shown = label->text().split(u'\n');
         QCOMPARE(shown.first(), leftOut);
         QCOMPARE(shown.last(), lastLine);
+        QVERIFY2(!shown.value(1).isEmpty(), "a blank line after the mark");
         QVERIFY(label->text().size() < 17000);
         QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
 

@@ -11,6 +11,7 @@
 #include "views/components/DesignSystem.h"
 #include "views/components/FocusKeeper.h"
 #include "views/components/FocusRing.h"
+#include "views/components/Graphemes.h"
 #include "views/components/Labels.h"
 #include "views/components/LauncherCard.h"
 #include "views/components/LazyRowStack.h"
@@ -167,8 +168,11 @@ QString shownDetail(const QString &detail)
     start = std::max(start, detail.size() - detailShownCharacters);
     if (start <= 0)
         return detail;
-    if (detail.at(start).isLowSurrogate())
-        ++start;
+    // Never inside a character: a cut between CR and LF would show a blank first line, one
+    // inside a pair half a character.
+    const qsizetype before = Graphemes::boundaryAtOrBefore(detail, start);
+    if (before < start)
+        start = before + Graphemes::endOfFirst(QStringView(detail).sliced(before), 1);
     // A line cut in its middle counts as left out.
     const qsizetype hidden = detail.left(start).count(u'\n') + (detail.at(start - 1) == u'\n' ? 0 : 1);
     return QStringLiteral("…（前 ") + QString::number(hidden) + QStringLiteral(" 行未显示，复制可得全文）\n")
