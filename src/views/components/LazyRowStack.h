@@ -19,7 +19,8 @@
 // the view by its length through the rows' own heights; a drag or a jump (also a click in
 // the groove where the style puts the handle there) goes to the row that the bar's place
 // stands for, and the bar's end shows the last row whole, measured or not. Rows that
-// leave the view are deleted, except one holding the focus. New rows keep the row at the top: the area never scrolls by itself.
+// leave the view are deleted, except one holding the focus. New rows keep the row at the
+// top: the area never scrolls by itself.
 class LazyRowStack final : public QAbstractScrollArea
 {
     Q_OBJECT
