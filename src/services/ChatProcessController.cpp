@@ -375,10 +375,14 @@ void ChatProcessController::watchRelayLife()
     m_relayLife.reset();
     if (endedWithTheStreams)
         return;
-    const Published before = published();
-    m_lastError = OutputRelay::endedError(m_relayProgram);
-    announceChanges(before);
-    Q_EMIT outputLost(*m_lastError);
+    const QString error = OutputRelay::endedError(m_relayProgram);
+    // A fatal error the client reported says more of the run than the lost output does.
+    if (!m_lastError) {
+        const Published before = published();
+        m_lastError = error;
+        announceChanges(before);
+    }
+    Q_EMIT outputLost(error);
 }
 
 void ChatProcessController::appendOutput(QByteArrayView chunk, Stream stream)

@@ -80,7 +80,8 @@ Q_SIGNALS:
     void entriesTrimmed(qsizetype count); // that many of the oldest entries are gone
     void entriesCleared();
     // The output relay ended while the client ran: what it writes from then on is recorded
-    // nowhere. The error, which names the relay, is the last error now.
+    // nowhere. The error names the relay; it is the last error too, unless the client has
+    // reported a fatal error, which stays.
     void outputLost(const QString &error);
 
 private:

@@ -940,39 +940,45 @@ private slots:
     }
 
     // The relay killed in the middle of a run: the last error names it and says the output
-    // is no longer recorded, and so does the status line (outputLost). The state follows the
-    // client: running while a client that passes over write errors runs on, its end
-    // recorded when it ends, the relay's error kept over the exit status. A new start
-    // relays and logs again.
+    // is no longer recorded, and so does the status line (outputLost). A fatal error the
+    // client reported before stays the last error; the status line is told all the same. The
+    // state follows the client: running while a client that passes over write errors runs
+    // on, its end recorded when it ends, the last error kept over the exit status. A new
+    // start relays and logs again.
     void tellsWhenTheRelayIsKilled_data()
     {
         QTest::addColumn<bool>("passesOverWriteErrors");
-        QTest::newRow("client passes over write errors") << true;
-        QTest::newRow("client ends at a write error") << false;
+        QTest::addColumn<OptionalText>("reported"); // by a fatal_error event first
+        QTest::newRow("client passes over write errors") << true << OptionalText();
+        QTest::newRow("client ends at a write error") << false << OptionalText();
+        QTest::newRow("fatal error, client passes over write errors") << true << OptionalText("数据库已损坏");
+        QTest::newRow("fatal error, client ends at a write error") << false << OptionalText("数据库已损坏");
     }
 
     void tellsWhenTheRelayIsKilled()
     {
         QFETCH(bool, passesOverWriteErrors);
+        QFETCH(OptionalText, reported);
         Project project;
         Project next;
         ChatProcessController controller;
         StateTrail trail(controller);
         QSignalSpy lost(&controller, &ChatProcessController::outputLost);
         const QString progress = project.root() + "/progress";
-        QVERIFY(startClient(controller, project,
-                            {QJsonObject{{"ticks", 600},
-                                         {"every", 0.05},
-                                         {"progress", progress},
-                                         {"ignore_errors", passesOverWriteErrors}}}));
+        QJsonArray steps{QJsonObject{
+            {"ticks", 600}, {"every", 0.05}, {"progress", progress}, {"ignore_errors", passesOverWriteErrors}}};
+        if (reported)
+            steps.prepend(err(fatalLine(reported)));
+        QVERIFY(startClient(controller, project, steps));
         QTRY_VERIFY_WITH_TIMEOUT(controller.entryCount() >= 4, runTimeoutMs);
         const QList<qint64> relay = holdersOf(project.logFolder() + '/' + project.logFiles().value(0)).keys();
         QCOMPARE(relay.size(), 1);
         QCOMPARE(::kill(pid_t(relay.first()), SIGKILL), 0);
 
+        const OptionalText lastError = reported ? reported : OptionalText(relayEndedError());
         QTRY_COMPARE_WITH_TIMEOUT(lost.count(), 1, runTimeoutMs);
         QCOMPARE(lost.first().first().toString(), relayEndedError());
-        QCOMPARE(controller.lastError(), OptionalText(relayEndedError()));
+        QCOMPARE(controller.lastError(), lastError);
         if (passesOverWriteErrors) {
             const qsizetype frozen = controller.entryCount();
             const int atLoss = progressIn(progress);
@@ -984,7 +990,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), runTimeoutMs);
         QCOMPARE(controller.state(), ChatProcessState::failed);
         QCOMPARE(controller.exitCode(), std::optional<int>(passesOverWriteErrors ? SIGTERM : 1));
-        QCOMPARE(controller.lastError(), OptionalText(relayEndedError()));
+        QCOMPARE(controller.lastError(), lastError);
         QCOMPARE(lost.count(), 1);
         QCOMPARE(trail.states().first(2), (QStringList{"launching", "running"}));
         QCOMPARE(trail.states().last(), QStringLiteral("failed"));
