@@ -1004,6 +1004,54 @@ private slots:
         QCOMPARE(lost.count(), 1);
     }
 
+    // The relay killed after the client has ended, while the client's last output still waits
+    // in the relay's pipe: that output is lost, and the end says so, from the relay's
+    // end as it was found at the run's end.
+    void tellsOfARelayKilledAfterTheClientsEnd_data()
+    {
+        QTest::addColumn<OptionalText>("reported"); // by a fatal_error event first
+        QTest::newRow("nothing reported") << OptionalText();
+        QTest::newRow("a fatal error reported") << OptionalText("数据库已损坏");
+    }
+
+    void tellsOfARelayKilledAfterTheClientsEnd()
+    {
+        QFETCH(OptionalText, reported);
+        Project project;
+        ChatProcessController controller;
+        QSignalSpy lost(&controller, &ChatProcessController::outputLost);
+        const QString go = project.root() + "/go";
+        QJsonArray steps{out("first\n"), awaitFile(go), out("last\n")};
+        if (reported)
+            steps.prepend(err(fatalLine(reported)));
+        QVERIFY(startClient(controller, project, steps));
+        const qsizetype first = reported ? 2 : 1;
+        QTRY_COMPARE_WITH_TIMEOUT(controller.entryCount(), first, runTimeoutMs);
+        const qint32 client = *controller.pid();
+        const QList<qint64> holders = holdersOf(project.logFolder() + '/' + project.logFiles().value(0)).keys();
+        QCOMPARE(holders.size(), 1);
+        const pid_t relay = pid_t(holders.first());
+        QCOMPARE(::kill(relay, SIGSTOP), 0);
+        auto killRelay = qScopeGuard([relay] { ::kill(relay, SIGKILL); });
+
+        QVERIFY(QFile(go).open(QIODevice::WriteOnly));
+        // Reaped: the controller has seen the end, and "last" waits for the held relay.
+        QTRY_VERIFY_WITH_TIMEOUT(!processExists(client), runTimeoutMs);
+        QCOMPARE(controller.state(), ChatProcessState::running);
+        QCOMPARE(lost.count(), 0);
+        killRelay.dismiss();
+        QCOMPARE(::kill(relay, SIGKILL), 0);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), runTimeoutMs);
+        QCOMPARE(lost.count(), 1);
+        QCOMPARE(lost.first().first().toString(), relayEndedError());
+        QCOMPARE(controller.lastError(), reported ? reported : OptionalText(relayEndedError()));
+        QCOMPARE(controller.state(), ChatProcessState::exited);
+        QCOMPARE(controller.exitCode(), std::optional<int>(0));
+        QCOMPARE(controller.entryCount(), first);
+        QVERIFY(!project.logBytes().contains("last"));
+    }
+
     // A client may close its own output streams and run on: its relay then ends as it
     // should, which loses nothing and is not told of.
     void aClientThatClosesItsStreamsLosesNothing()
