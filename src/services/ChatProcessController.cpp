@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <csignal>
 #include <filesystem>
 #include <system_error>
 #include <tuple>
@@ -214,10 +215,16 @@ bool ChatProcessController::start(const ProfileSummary &profile, const ProfileLa
     child->setChildProcessModifier([output = relay.childOutput.get(), error = relay.childError.get()] {
         ::dup2(output, STDOUT_FILENO);
         ::dup2(error, STDERR_FILENO);
-        // A session of its own, as the relay has: a terminal's Ctrl+C or hang-up, which
-        // reaches the workbench's whole process group, ends the workbench only. The child
-        // of a fork is never a group leader, so this cannot fail.
-        ::setsid();
+        // A process group of its own: a terminal's Ctrl+C and hang-up reach the workbench's
+        // job, not this group, which the shell does not know of. In the terminal's session its
+        // job control still keeps the client off the terminal: with the read and write signals
+        // ignored, a read of an inherited terminal fails (EIO) instead of stopping the client or,
+        // once the workbench has quit, taking the shell's typing. Never stopped, the group is not
+        // hung up when the workbench's end orphans it. A fork's child leads no group, so setpgid
+        // cannot fail.
+        ::setpgid(0, 0);
+        ::signal(SIGTTIN, SIG_IGN);
+        ::signal(SIGTTOU, SIG_IGN);
     });
     auto stdoutReader = std::make_unique<PipeReader>(std::move(relay.output));
     auto stderrReader = std::make_unique<PipeReader>(std::move(relay.error));

@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -179,15 +181,64 @@ bool processExists(qint64 pid)
     return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
 }
 
-// Running, not merely a zombie that no one has reaped yet.
-bool processRuns(qint64 pid)
+// The state letter of /proc/<pid>/stat ('T' stopped, 'Z' a zombie); 0 when it is gone.
+char processState(qint64 pid)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
-        return false;
+        return 0;
     const QByteArray fields = stat.readAll();
     const qsizetype nameEnd = fields.lastIndexOf(')');
-    return nameEnd > 0 && fields.mid(nameEnd + 2, 1) != "Z";
+    return nameEnd > 0 ? fields.at(nameEnd + 2) : 0;
+}
+
+// Running, not merely a zombie that no one has reaped yet.
+bool processRuns(qint64 pid)
+{
+    const char state = processState(pid);
+    return state != 0 && state != 'Z';
+}
+
+// A pseudo-terminal whose master side the test holds, as a terminal emulator does.
+class PseudoTerminal final
+{
+public:
+    PseudoTerminal()
+        : m_master(::posix_openpt(O_RDWR | O_NOCTTY))
+    {
+        const char *name = nullptr;
+        if (!m_master.isOpen() || ::grantpt(m_master.get()) != 0 || ::unlockpt(m_master.get()) != 0
+            || !(name = ::ptsname(m_master.get())))
+            qFatal("cannot open a pseudo-terminal");
+        // Held here only: the terminal's processes must not keep it from hanging up.
+        ::fcntl(m_master.get(), F_SETFD, FD_CLOEXEC);
+        m_path = QString::fromLocal8Bit(name);
+    }
+
+    QString path() const { return m_path; } // the terminal side
+    bool type(QByteArrayView keys) const
+    {
+        return ::write(m_master.get(), keys.data(), size_t(keys.size())) == keys.size();
+    }
+    void close() { m_master.reset(); } // the terminal's window closed: a hang-up
+
+private:
+    FileDescriptor m_master;
+    QString m_path;
+};
+
+// What the fake client's stdin reads brought, one line per read.
+QStringList readsIn(const QString &report)
+{
+    QFile file(report);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+bool anyRead(const QStringList &reads)
+{
+    return std::any_of(reads.begin(), reads.end(), [](const QString &read) { return read.startsWith("read "); });
 }
 
 using TestSupport::descriptorsOf;
@@ -1239,6 +1290,95 @@ private slots:
             QCOMPARE(odd[i], int(2 * i + 1));
         for (qsizetype i = 0; i < even.size(); ++i)
             QCOMPARE(even[i], int(2 * i + 2));
+    }
+
+    void leavesTheTerminalToTheShell_data()
+    {
+        QTest::addColumn<QString>("road");    // the workbench's: quit, or stay until the terminal ends it
+        QTest::addColumn<QByteArray>("keys"); // typed into the terminal while the workbench runs
+        QTest::addColumn<bool>("hangUp");     // then the terminal is closed
+        QTest::addColumn<QString>("ended");   // the shell's word on the workbench's end
+        QTest::newRow("workbench quits") << "quit" << QByteArray() << false << "ended 0";
+        QTest::newRow("Ctrl+C") << "stay" << QByteArray("\x03") << false << "ended signal 2";
+        QTest::newRow("terminal closed") << "stay" << QByteArray() << true << QString();
+    }
+
+    // Started from a terminal, the client inherits it as its standard input. A read of it
+    // fails instead of stopping the client while the workbench runs, and once the workbench
+    // has gone (quit, Ctrl+C, the terminal closed) the client runs on and what the person
+    // types goes to the shell, however often the client reads.
+    void leavesTheTerminalToTheShell()
+    {
+        QFETCH(QString, road);
+        QFETCH(QByteArray, keys);
+        QFETCH(bool, hangUp);
+        QFETCH(QString, ended);
+        Project project;
+        const QString report = project.root() + "/stdin-reads";
+        const QString go = project.root() + "/go";
+        script({out("up\n"), QJsonObject{{"read_stdin", report}}});
+        PseudoTerminal terminal;
+        QProcess shell;
+        shell.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ASAN_OPTIONS", "detect_leaks=0"); // a client's QProcess is left at exit on purpose
+        shell.setProcessEnvironment(environment);
+        shell.start("python3", {VANTOREL_FIXTURES_DIR "/terminal_shell.py", terminal.path(), go, CHAT_CLIENT_HOST,
+                                project.root(), TestSupport::fakePythonPath(), road, "1"});
+        QByteArray printed;
+        const auto said = [&] { return QString::fromUtf8(printed += shell.readAllStandardOutput()).split(u'\n'); };
+        // The shell names its job, the workbench its client.
+        qint64 workbench = 0;
+        qint64 client = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const QString &line : said()) {
+                    if (line.startsWith("job "))
+                        workbench = line.mid(4).toLongLong();
+                    else if (!client)
+                        client = line.toLongLong();
+                }
+                return workbench > 0 && client > 0;
+            }(),
+            runTimeoutMs);
+        const auto end = qScopeGuard([client] { ::kill(pid_t(client), SIGKILL); });
+
+        if (road == "stay") {
+            QTRY_VERIFY_WITH_TIMEOUT(said().contains("up"), runTimeoutMs);
+            QTRY_VERIFY2_WITH_TIMEOUT(!readsIn(report).isEmpty() || processState(client) == 'T',
+                                      qPrintable(QStringLiteral("the client's state: %1").arg(processState(client))),
+                                      runTimeoutMs);
+            QVERIFY(processState(client) != 'T');
+            QVERIFY2(!anyRead(readsIn(report)), qPrintable(readsIn(report).join(", ")));
+            QVERIFY(processRuns(workbench));
+        }
+        if (!keys.isEmpty())
+            QVERIFY(terminal.type(keys));
+        if (hangUp)
+            terminal.close();
+        QTRY_VERIFY_WITH_TIMEOUT(!processRuns(workbench), runTimeoutMs);
+        if (hangUp)
+            QTRY_VERIFY_WITH_TIMEOUT(shell.state() == QProcess::NotRunning, runTimeoutMs);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(said().contains(ended), runTimeoutMs);
+
+        // The client reads on, and takes nothing of what is typed now.
+        const qsizetype before = readsIn(report).size();
+        if (!hangUp)
+            QVERIFY(terminal.type("typed\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(readsIn(report).size() >= before + 3 || anyRead(readsIn(report)), runTimeoutMs);
+        QVERIFY2(!anyRead(readsIn(report)), qPrintable(readsIn(report).join(", ")));
+        QVERIFY(processRuns(client));
+        QVERIFY(processState(client) != 'T');
+        if (!hangUp) {
+            QVERIFY(QFile(go).open(QIODevice::WriteOnly));
+            QTRY_VERIFY_WITH_TIMEOUT(said().contains("heard typed"), runTimeoutMs);
+            QVERIFY(shell.waitForFinished(runTimeoutMs));
+            QCOMPARE(shell.exitCode(), 0);
+        }
+
+        ::kill(pid_t(client), SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(!processRuns(client), runTimeoutMs);
     }
 };
 
