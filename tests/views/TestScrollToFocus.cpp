@@ -2,7 +2,8 @@
 // release at a page's edge act on the control under the mouse, a drag in a tall selectable
 // text selects where it started, Tab still brings a half-shown control into view, and the
 // focus coming back from a menu of the menu bar or from the about dialog leaves the page
-// where the person scrolled it, as does a focus the program gives back to where it was. The
+// where the person scrolled it, as does a focus the program gives back to where it was or
+// one Qt hands on from a control disabled or hidden. The
 // mouse goes through the window, as a person's does: a page that scrolled at the press
 // would send the release elsewhere.
 
@@ -310,6 +311,47 @@ private slots:
         settleEvents();
         QCOMPARE(QApplication::focusWidget(), page.buttons.at(4));
         QVERIFY(wholeInView(page.area, page.buttons.at(4)));
+    }
+
+    // A control disabled or hidden while it has the focus, scrolled out of view: Qt hands
+    // the focus on to the next one with Tab's reason, and the page stays where the person
+    // has it; the next Tab from there brings its control into view again.
+    void focusHandedOnLeavesThePage_data()
+    {
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("disabled") << false;
+        QTest::newRow("hidden") << true;
+    }
+
+    void focusHandedOnLeavesThePage()
+    {
+        QFETCH(bool, hidden);
+        EdgePage page;
+        QVERIFY(QTest::qWaitForWindowActive(&page.window));
+        QVERIFY(page.area);
+        QPushButton *button = page.buttons.at(3);
+        button->setFocus(Qt::TabFocusReason);
+        // Amid the long message, far from either end: a control that goes leaves the value.
+        const int message = page.message->mapTo(page.area->widget(), QPoint(0, 0)).y();
+        page.area->verticalScrollBar()->setValue(message + 40);
+        settleEvents();
+        const int away = page.area->verticalScrollBar()->value();
+        QCOMPARE(away, message + 40);
+        QVERIFY(away + 2 * button->height() < page.area->verticalScrollBar()->maximum());
+        QVERIFY(!shownPart(page.area, page.buttons.at(4)).isValid());
+
+        if (hidden)
+            button->hide();
+        else
+            button->setEnabled(false);
+        settleEvents();
+        QCOMPARE(QApplication::focusWidget(), page.buttons.at(4));
+        QCOMPARE(page.area->verticalScrollBar()->value(), away);
+
+        QTest::keyClick(page.buttons.at(4), Qt::Key_Tab);
+        settleEvents();
+        QCOMPARE(QApplication::focusWidget(), page.buttons.at(5));
+        QVERIFY(wholeInView(page.area, page.buttons.at(5)));
     }
 
     // The menu of the menu bar, opened and closed by keys or by the mouse, gives the focus
