@@ -3,9 +3,9 @@
 // text selects where it started, Tab still brings a half-shown control into view, and the
 // focus coming back from a menu of the menu bar or from the about dialog leaves the page
 // where the person scrolled it, as does a focus the program gives back to where it was or
-// one Qt hands on from a control disabled or hidden. The
-// mouse goes through the window, as a person's does: a page that scrolled at the press
-// would send the release elsewhere.
+// one Qt hands on from a control disabled or hidden; a page scrolls sideways only where
+// it shows a bar for it. The mouse goes through the window, as a person's does: a page
+// that scrolled at the press would send the release elsewhere.
 
 #include "WindowStates.h"
 #include "views/components/FocusReturn.h"
@@ -13,6 +13,7 @@
 #include "views/components/PageLayout.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -352,6 +353,52 @@ private slots:
         settleEvents();
         QCOMPARE(QApplication::focusWidget(), page.buttons.at(5));
         QVERIFY(wholeInView(page.area, page.buttons.at(5)));
+    }
+
+    // Tab to a control beyond the right edge of a page wider than its window: the page
+    // scrolls sideways only where it shows a horizontal bar to scroll back with.
+    void sidewaysOnlyWithABar_data()
+    {
+        QTest::addColumn<bool>("barShown");
+        QTest::newRow("no horizontal bar") << false;
+        QTest::newRow("a horizontal bar") << true;
+    }
+
+    void sidewaysOnlyWithABar()
+    {
+        QFETCH(bool, barShown);
+        QWidget window;
+        auto *outer = new QVBoxLayout(&window);
+        auto *page = new QWidget(&window);
+        outer->addWidget(page);
+        QVBoxLayout *body = PageLayout::scrolling(page);
+        auto *wide = new QWidget(page);
+        auto *row = new QHBoxLayout(wide);
+        auto *left = new QPushButton(QStringLiteral("左"), wide);
+        auto *right = new QPushButton(QStringLiteral("右"), wide);
+        row->addWidget(left);
+        row->addStretch();
+        row->addWidget(right);
+        wide->setMinimumWidth(800);
+        body->addWidget(wide);
+        auto *area = page->findChild<QScrollArea *>(QStringLiteral("pageScroll"));
+        QVERIFY(area);
+        if (barShown)
+            area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        window.resize(420, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(area->horizontalScrollBar()->isVisible(), barShown);
+        QVERIFY(area->horizontalScrollBar()->maximum() > 0);
+
+        left->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(left, Qt::Key_Tab);
+        settleEvents();
+        QCOMPARE(QApplication::focusWidget(), right);
+        if (barShown)
+            QVERIFY(wholeInView(area, right));
+        else
+            QCOMPARE(area->horizontalScrollBar()->value(), 0);
     }
 
     // The menu of the menu bar, opened and closed by keys or by the mouse, gives the focus

@@ -125,7 +125,9 @@ private:
         const QRect place = placeInContent(control, content);
         const QRect visible(-content->pos(), area->viewport()->size());
         bringIntoView(area->verticalScrollBar(), place.top(), place.height(), visible.top(), visible.height());
-        bringIntoView(area->horizontalScrollBar(), place.left(), place.width(), visible.left(), visible.width());
+        // Sideways only where the person sees a bar to scroll back with.
+        if (area->horizontalScrollBar()->isVisible())
+            bringIntoView(area->horizontalScrollBar(), place.left(), place.width(), visible.left(), visible.width());
     }
 };
 
