@@ -1049,6 +1049,71 @@ private slots:
         });
     }
 
+    // A result that disables the focused button: Qt hands the focus on along the chain with
+    // Tab's reason, but no person moved it, so the page stays where they have it. A Tab
+    // from there is followed again.
+    void pageHoldsStillWhenAResultDisablesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("复制日志, the log emptied") << "copyLogsButton" << false << false;
+        QTest::newRow("完成并进入 Launcher, the set-up failed") << "finishButton" << true << true;
+    }
+
+    void pageHoldsStillWhenAResultDisablesTheFocusedButton()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, failed);
+        QFETCH(bool, logged);
+        BusyWindow busy(QStringLiteral("install"), QSize(980, 660));
+        QList<BootstrapStep> steps;
+        for (int i = 0; i < 12; ++i)
+            steps.append(step(QStringLiteral("step%1").arg(i), QStringLiteral("failed")));
+        const auto withSteps = [&steps](const QString &status, bool withLogs) {
+            EnvironmentBootstrapResult value = result(steps, {}, status);
+            if (withLogs)
+                value.logs = logResult(3, 1).logs;
+            return value;
+        };
+        busy.vm->setBootstrapResult(withSteps(QStringLiteral("needs_action"), true));
+        QWidget *page = busy.window->currentScreen();
+        QVERIFY(page);
+        auto *focused = page->findChild<QPushButton *>(button);
+        QVERIFY(focused);
+        QTRY_VERIFY(focused->isEnabled());
+        QScrollArea *area = busy.pageArea();
+        QVERIFY(area);
+        QScrollBar *bar = area->verticalScrollBar();
+        QTest::qWait(50);
+        // Reached by Tab, then the page scrolled to have it just below the top.
+        focused->setFocus(Qt::TabFocusReason);
+        bar->setValue(focused->mapTo(area->widget(), QPoint(0, 0)).y() - 10);
+        QTest::qWait(50);
+        const int scrolled = bar->value();
+        QVERIFY(scrolled > 0);
+
+        busy.vm->setBootstrapResult(withSteps(failed ? QStringLiteral("failed") : QStringLiteral("needs_action"), logged));
+        QTest::qWait(50);
+        QVERIFY(!focused->isEnabled());
+        QWidget *handedOn = busy.window->focusWidget();
+        QVERIFY(handedOn && handedOn != focused);
+        QCOMPARE(bar->value(), scrolled);
+
+        // Scrolled to the end, below the controls above, Shift+Tab brings the one before it
+        // into view.
+        bar->setValue(bar->maximum());
+        QTest::qWait(50);
+        const int away = bar->value();
+        QTest::keyClick(handedOn, Qt::Key_Tab, Qt::ShiftModifier);
+        QTest::qWait(50);
+        QWidget *next = busy.window->focusWidget();
+        QVERIFY(next && next != handedOn && area->widget()->isAncestorOf(next));
+        QVERIFY(bar->value() != away);
+        const QRect shown = QRect(next->mapTo(area->viewport(), QPoint(0, 0)), next->size()).intersected(area->viewport()->rect());
+        QVERIFY2(shown.isValid(), qPrintable(next->objectName()));
+    }
+
     // The page may go while its confirmation is open or its loads still run: nothing may
     // touch it afterwards (the sanitizer build checks).
     void pageGoesWhileBusy()

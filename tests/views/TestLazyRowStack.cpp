@@ -1,8 +1,9 @@
 // The lazy column of rows as a person uses it, with rows of mixed heights: wheel notches
-// and keys move it steadily to either end, a drag of its scroll bar shows the rows at that
-// place at once and nothing moves afterwards, every jump to the end shows the last row
-// whole before it was ever measured, a resize keeps the row at the top, new rows
-// keep the place, and a focus in a row stays in the list when the rows are replaced.
+// and keys move it steadily to either end, also after the scroll bar's own menu, a drag
+// of its scroll bar shows the rows at that place at once and nothing moves afterwards,
+// every jump to the end shows the last row whole before it was ever measured, a resize
+// keeps the row at the top, new rows keep the place, and a focus in a row stays in the
+// list when the rows are replaced.
 
 #include "RowScrolling.h"
 #include "views/components/LazyRowStack.h"
@@ -154,28 +155,84 @@ public:
     }
 };
 
-// The bar's own menu, opened by the mouse over it, and its entry for the bottom chosen:
-// 底部 in Qt's Chinese, Bottom in its own words.
+// The bar's menu's entry for the bottom clicked: 底部 in Qt's Chinese, Bottom in its own
+// words. Without one, the menu is closed.
+bool chooseBottom(QMenu *menu)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->text() == u"底部" || action->text() == u"Bottom") {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            return true;
+        }
+    }
+    menu->close();
+    return false;
+}
+
+// The bar's own menu, opened by the mouse over it, and its entry for the bottom chosen.
 void chooseBottomFromTheMenu(QScrollBar *bar)
 {
     bool chosen = false;
     QTimer::singleShot(0, bar, [&chosen] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (QAction *action : menu->actions()) {
-            if (action->text() == u"底部" || action->text() == u"Bottom") {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                chosen = true;
-                return;
-            }
-        }
-        menu->close();
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+            chosen = chooseBottom(menu);
     });
     const QPoint at = bar->rect().center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
     QApplication::sendEvent(bar, &event);
     QVERIFY2(chosen, "no entry for the bottom in the bar's menu");
+}
+
+// The bar's own menu as a person opens it: a press of the right button on the bar, whose
+// release goes to the menu, then Escape or its entry for the bottom.
+void closeTheMenuOfAPress(QScrollBar *bar, const QString &how)
+{
+    bool closed = false;
+    QTimer::singleShot(0, bar, [&closed, how] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        // Over a line between its entries: the release chooses nothing.
+        const QList<QAction *> entries = menu->actions();
+        const auto gap = std::find_if(entries.cbegin(), entries.cend(), [](const QAction *a) { return a->isSeparator(); });
+        if (gap == entries.cend()) {
+            menu->close();
+            return;
+        }
+        QTest::mouseRelease(menu->windowHandle(), Qt::RightButton, {}, menu->actionGeometry(*gap).center());
+        if (how == u"Escape") {
+            QTest::keyClick(menu, Qt::Key_Escape);
+            closed = true;
+        } else {
+            closed = chooseBottom(menu);
+        }
+    });
+    QWidget *window = bar->window();
+    QTest::mousePress(window->windowHandle(), Qt::RightButton, {}, bar->mapTo(window, bar->rect().center()));
+    QVERIFY2(closed, "the press on the bar opened no menu, or it had no entry for the bottom");
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+}
+
+// Wheel notches up: the rows in view move by a notch each, also where the rows above
+// were never measured.
+void verifyWheelStepsUp(const Column &column, int notches)
+{
+    QList<ShownRow> before = column.shown();
+    for (int i = 0; i < notches; ++i) {
+        step(column.stack, Step::wheel, false);
+        settle();
+        const QList<ShownRow> after = column.shown();
+        verifyLaidOut(column.stack, after);
+        if (QTest::currentTestFailed())
+            return;
+        const ShownRow &kept = before.first();
+        const auto now = std::find_if(after.begin(), after.end(), [&](const ShownRow &row) { return row.index == kept.index; });
+        if (now != after.end())
+            QCOMPARE(now->geometry.top(), kept.geometry.top() + stepLength(column.stack, Step::wheel));
+        else
+            QCOMPARE(after.last().index, kept.index - 1);
+        before = after;
+    }
 }
 
 } // namespace
@@ -215,21 +272,49 @@ private slots:
         const qsizetype top = column.shown().first().index;
         QVERIFY(top > 500 && top < 1500);
         column.stack->setFocus();
-        QList<ShownRow> before = column.shown();
-        for (int i = 0; i < 40; ++i) {
-            step(column.stack, Step::wheel, false);
-            settle();
-            const QList<ShownRow> after = column.shown();
-            verifyLaidOut(column.stack, after);
-            const ShownRow &kept = before.first();
-            const auto now = std::find_if(after.begin(), after.end(), [&](const ShownRow &row) { return row.index == kept.index; });
-            if (now != after.end())
-                QCOMPARE(now->geometry.top(), kept.geometry.top() + stepLength(column.stack, Step::wheel));
-            else
-                QCOMPARE(after.last().index, kept.index - 1);
-            before = after;
+        verifyWheelStepsUp(column, 40);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(column.shown().first().index < top);
+    }
+
+    // The bar's menu, opened by a press of the right button, takes that button's release:
+    // the wheel afterwards still steps, from where the menu left the view and from its
+    // bottom, and a drag of the bar still jumps.
+    void wheelStepsAfterTheBarsMenu_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("closed with Escape") << "Escape";
+        QTest::newRow("its bottom") << "bottom";
+    }
+
+    void wheelStepsAfterTheBarsMenu()
+    {
+        QFETCH(QString, how);
+        Column column(2000);
+        QVERIFY(QTest::qWaitForWindowActive(&column.window));
+        column.jumpToTheMiddle();
+        QScrollBar *bar = column.bar();
+        const ShownRow middle = column.shown().first();
+        closeTheMenuOfAPress(bar, how);
+        settle();
+        if (how == u"Escape") {
+            QCOMPARE(column.shown().first(), middle);
+        } else {
+            QCOMPARE(column.shown().last().index, qsizetype(1999));
+            QCOMPARE(bar->value(), bar->maximum());
         }
-        QVERIFY(before.first().index < top);
+        column.stack->setFocus();
+        verifyWheelStepsUp(column, 40);
+        if (QTest::currentTestFailed())
+            return;
+
+        QTest::mousePress(bar, Qt::LeftButton, {}, handleRect(bar).center());
+        QTest::mouseMove(bar, handlePlace(bar, 0.2));
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, handlePlace(bar, 0.2));
+        settle();
+        const qsizetype top = column.shown().first().index;
+        QVERIFY2(std::abs(double(top) / 2000 - 0.2) < 0.1, qPrintable(QString::number(top)));
     }
 
     // A drag to far places: the rows there show at once, each at its own height, and once

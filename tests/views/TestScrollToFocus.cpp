@@ -2,9 +2,10 @@
 // release at a page's edge act on the control under the mouse, a drag in a tall selectable
 // text selects where it started, Tab still brings a half-shown control into view, and the
 // focus coming back from a menu of the menu bar or from the about dialog leaves the page
-// where the person scrolled it, as does a focus the program gives back to where it was. The
-// mouse goes through the window, as a person's does: a page that scrolled at the press
-// would send the release elsewhere.
+// where the person scrolled it, as does a focus the program gives back to where it was or
+// one Qt hands on from a control disabled or hidden; a page scrolls sideways only where
+// it shows a bar for it. The mouse goes through the window, as a person's does: a page
+// that scrolled at the press would send the release elsewhere.
 
 #include "WindowStates.h"
 #include "views/components/FocusReturn.h"
@@ -12,6 +13,7 @@
 #include "views/components/PageLayout.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -310,6 +312,93 @@ private slots:
         settleEvents();
         QCOMPARE(QApplication::focusWidget(), page.buttons.at(4));
         QVERIFY(wholeInView(page.area, page.buttons.at(4)));
+    }
+
+    // A control disabled or hidden while it has the focus, scrolled out of view: Qt hands
+    // the focus on to the next one with Tab's reason, and the page stays where the person
+    // has it; the next Tab from there brings its control into view again.
+    void focusHandedOnLeavesThePage_data()
+    {
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("disabled") << false;
+        QTest::newRow("hidden") << true;
+    }
+
+    void focusHandedOnLeavesThePage()
+    {
+        QFETCH(bool, hidden);
+        EdgePage page;
+        QVERIFY(QTest::qWaitForWindowActive(&page.window));
+        QVERIFY(page.area);
+        QPushButton *button = page.buttons.at(3);
+        button->setFocus(Qt::TabFocusReason);
+        // Amid the long message, far from either end: a control that goes leaves the value.
+        const int message = page.message->mapTo(page.area->widget(), QPoint(0, 0)).y();
+        page.area->verticalScrollBar()->setValue(message + 40);
+        settleEvents();
+        const int away = page.area->verticalScrollBar()->value();
+        QCOMPARE(away, message + 40);
+        QVERIFY(away + 2 * button->height() < page.area->verticalScrollBar()->maximum());
+        QVERIFY(!shownPart(page.area, page.buttons.at(4)).isValid());
+
+        if (hidden)
+            button->hide();
+        else
+            button->setEnabled(false);
+        settleEvents();
+        QCOMPARE(QApplication::focusWidget(), page.buttons.at(4));
+        QCOMPARE(page.area->verticalScrollBar()->value(), away);
+
+        QTest::keyClick(page.buttons.at(4), Qt::Key_Tab);
+        settleEvents();
+        QCOMPARE(QApplication::focusWidget(), page.buttons.at(5));
+        QVERIFY(wholeInView(page.area, page.buttons.at(5)));
+    }
+
+    // Tab to a control beyond the right edge of a page wider than its window: the page
+    // scrolls sideways only where it shows a horizontal bar to scroll back with.
+    void sidewaysOnlyWithABar_data()
+    {
+        QTest::addColumn<bool>("barShown");
+        QTest::newRow("no horizontal bar") << false;
+        QTest::newRow("a horizontal bar") << true;
+    }
+
+    void sidewaysOnlyWithABar()
+    {
+        QFETCH(bool, barShown);
+        QWidget window;
+        auto *outer = new QVBoxLayout(&window);
+        auto *page = new QWidget(&window);
+        outer->addWidget(page);
+        QVBoxLayout *body = PageLayout::scrolling(page);
+        auto *wide = new QWidget(page);
+        auto *row = new QHBoxLayout(wide);
+        auto *left = new QPushButton(QStringLiteral("左"), wide);
+        auto *right = new QPushButton(QStringLiteral("右"), wide);
+        row->addWidget(left);
+        row->addStretch();
+        row->addWidget(right);
+        wide->setMinimumWidth(800);
+        body->addWidget(wide);
+        auto *area = page->findChild<QScrollArea *>(QStringLiteral("pageScroll"));
+        QVERIFY(area);
+        if (barShown)
+            area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        window.resize(420, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(area->horizontalScrollBar()->isVisible(), barShown);
+        QVERIFY(area->horizontalScrollBar()->maximum() > 0);
+
+        left->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(left, Qt::Key_Tab);
+        settleEvents();
+        QCOMPARE(QApplication::focusWidget(), right);
+        if (barShown)
+            QVERIFY(wholeInView(area, right));
+        else
+            QCOMPARE(area->horizontalScrollBar()->value(), 0);
     }
 
     // The menu of the menu bar, opened and closed by keys or by the mouse, gives the focus

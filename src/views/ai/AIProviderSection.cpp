@@ -6,6 +6,7 @@
 #include "support/NumberText.h"
 #include "views/components/Bindings.h"
 #include "views/components/Buttons.h"
+#include "views/components/FlowLayout.h"
 #include "views/components/FocusKeeper.h"
 #include "views/components/ClippedLabel.h"
 #include "views/components/Labels.h"
@@ -173,8 +174,14 @@ AIProviderSection::AIProviderSection(const PageContext &context, QWidget *parent
                        Bindings::property(vm, &VM::aiAPIKeyInput, &VM::setAiAPIKeyInput));
     addRow(QStringLiteral("API Key"), apiKey);
 
-    auto *limits = row();
-    limits->setSpacing(16);
+    // Rows of steppers: one line where they fit, more where they do not (a larger font),
+    // so that the page never needs to be wider than the window.
+    auto steppers = [this] {
+        auto *layout = new FlowLayout(new QWidget(this), 16, 8);
+        layout->setContentsMargins(0, 0, 0, 0);
+        return layout;
+    };
+    FlowLayout *limits = steppers();
     limits->addWidget(stepper(this, vm, "timeoutStepper", &AISettings::timeoutSeconds, 2, 120, 1, [](double value) {
         return QStringLiteral("超时 ") + NumberText::fixed(value, 0) + QStringLiteral(" 秒");
     }));
@@ -182,19 +189,16 @@ AIProviderSection::AIProviderSection(const PageContext &context, QWidget *parent
                               kilobytes(QStringLiteral("文件 "))));
     limits->addWidget(stepper(this, vm, "libraryLimitStepper", &AISettings::maxDocumentBytes, 1024, 2097152, 65536,
                               kilobytes(QStringLiteral("文档库 "))));
-    limits->addStretch();
-    addRow(QStringLiteral("限制"), holder(limits));
+    addRow(QStringLiteral("限制"), limits->parentWidget());
 
-    auto *rag = row();
-    rag->setSpacing(16);
+    FlowLayout *rag = steppers();
     rag->addWidget(stepper(this, vm, "contextStepper", &AISettings::ragMaxContextChars, 2000, 40000, 1000,
                            counted(QStringLiteral("上下文 "))));
     rag->addWidget(stepper(this, vm, "chunksStepper", &AISettings::ragMaxChunks, 1, 20, 1, counted(QStringLiteral("Chunk "))));
     rag->addWidget(stepper(this, vm, "turnsStepper", &AISettings::conversationRecentTurns, 1, 20, 1,
                            counted(QStringLiteral("轮次 "))));
     rag->addWidget(Labels::secondary(QStringLiteral("Embedding: 预留 / 未启用"), this));
-    rag->addStretch();
-    addRow(QStringLiteral("RAG"), holder(rag));
+    addRow(QStringLiteral("RAG"), rag->parentWidget());
 
     auto *actions = row();
     QPushButton *save = Buttons::labeled(QStringLiteral("保存配置"), QStringLiteral("square.and.arrow.down"), this);

@@ -3,6 +3,7 @@
 #include "FocusReturn.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 
@@ -99,7 +100,7 @@ LazyRowStack::LazyRowStack(int spacing, const QMargins &margins, QWidget *parent
     connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int action) {
         const bool step = action == QAbstractSlider::SliderSingleStepAdd || action == QAbstractSlider::SliderSingleStepSub
                           || action == QAbstractSlider::SliderPageStepAdd || action == QAbstractSlider::SliderPageStepSub
-                          || (action == QAbstractSlider::SliderMove && !bar->isSliderDown() && !m_barPressed);
+                          || (action == QAbstractSlider::SliderMove && !bar->isSliderDown() && m_barButton == Qt::NoButton);
         m_stepTarget = step ? std::optional<int>(bar->sliderPosition()) : std::nullopt;
     });
 }
@@ -446,10 +447,24 @@ void LazyRowStack::updateScrollBar()
 bool LazyRowStack::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == verticalScrollBar()) {
-        if (event->type() == QEvent::MouseButtonPress)
-            m_barPressed = true;
-        else if (event->type() == QEvent::MouseButtonRelease)
-            m_barPressed = false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+        case QEvent::Wheel: {
+            // A wheel over the rows passes the bar too, and tells the buttons as they are.
+            const auto *pointer = static_cast<const QSinglePointEvent *>(event);
+            if (!(pointer->buttons() & m_barButton))
+                m_barButton = Qt::NoButton;
+            const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+            if (press && m_barButton == Qt::NoButton)
+                m_barButton = pointer->button();
+            break;
+        }
+        default:
+            break;
+        }
     }
     return QAbstractScrollArea::eventFilter(watched, event);
 }

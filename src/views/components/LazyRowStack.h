@@ -117,8 +117,10 @@ private:
     // The scroll bar's value as last set here, and the value a step is going to.
     int m_shownValue = 0;
     std::optional<int> m_stepTarget;
-    // A mouse button is down on the bar: a move it makes then is no step.
-    bool m_barPressed = false;
+    // The button of a press on the bar while it is down: a move the bar makes then is no
+    // step. Its release may go elsewhere (the bar's own menu takes it), so any later event
+    // on the bar with that button up ends the press too.
+    Qt::MouseButton m_barButton = Qt::NoButton;
     bool m_updatingBar = false;
     bool m_laying = false;
     bool m_layAgain = false;

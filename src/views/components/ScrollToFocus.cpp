@@ -91,18 +91,32 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusIn && watched->isWidgetType()
-            && follows(static_cast<QFocusEvent *>(event)->reason()) && !FocusReturn::isGivingBack()) {
-            auto *control = static_cast<QWidget *>(watched);
-            for (QWidget *around = control->parentWidget(); around; around = around->parentWidget()) {
-                if (auto *area = dynamic_cast<FollowingArea *>(around))
-                    show(area, control);
+        if (!watched->isWidgetType())
+            return false;
+        if (event->type() == QEvent::FocusOut) {
+            // Qt has set the new focus before it tells the old one. A control disabled or
+            // hidden while it had the focus passes it on with Tab's reason, and no person
+            // moved it.
+            const auto *left = static_cast<QWidget *>(watched);
+            m_handedOnTo = left->isEnabled() && left->isVisible() ? nullptr : QApplication::focusWidget();
+        } else if (event->type() == QEvent::FocusIn) {
+            const bool handedOn = watched == m_handedOnTo;
+            m_handedOnTo = nullptr;
+            if (!handedOn && follows(static_cast<QFocusEvent *>(event)->reason()) && !FocusReturn::isGivingBack()) {
+                auto *control = static_cast<QWidget *>(watched);
+                for (QWidget *around = control->parentWidget(); around; around = around->parentWidget()) {
+                    if (auto *area = dynamic_cast<FollowingArea *>(around))
+                        show(area, control);
+                }
             }
         }
         return false;
     }
 
 private:
+    // The control that takes the focus from one disabled or hidden, until it has it.
+    QPointer<QWidget> m_handedOnTo;
+
     static void show(QScrollArea *area, QWidget *control)
     {
         QWidget *content = area->widget();
@@ -111,7 +125,9 @@ private:
         const QRect place = placeInContent(control, content);
         const QRect visible(-content->pos(), area->viewport()->size());
         bringIntoView(area->verticalScrollBar(), place.top(), place.height(), visible.top(), visible.height());
-        bringIntoView(area->horizontalScrollBar(), place.left(), place.width(), visible.left(), visible.width());
+        // Sideways only where the person sees a bar to scroll back with.
+        if (area->horizontalScrollBar()->isVisible())
+            bringIntoView(area->horizontalScrollBar(), place.left(), place.width(), visible.left(), visible.width());
     }
 };
 
