@@ -23,7 +23,7 @@ fi
 
 packages=(cmake ninja-build ccache g++ qt6-base-dev qt6-translations-l10n qcoro-qt6-dev libqt6svg6 python3 clang
           libclang-rt-14-dev libc++-dev librsvg2-bin fonts-wqy-microhei adwaita-icon-theme desktop-file-utils
-          xvfb xauth)
+          xvfb xauth xdotool)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -51,14 +51,17 @@ inline Carried primarySelection(const CopyableLabel *label)
 
 // What a drag of the selection carries: pressed on the selection at a point and moved
 // away. The offscreen platform's drag ends at once, without a drop; its QDrag, the
-// label's child, is still there until the events go on.
+// application's, is still there until the events go on.
 inline Carried dragged(QWidget *label, QPoint on)
 {
     const QPoint away = on + QPoint(QGuiApplication::styleHints()->startDragDistance() + 20, 0);
+    const auto drags = [] { return QGuiApplication::instance()->findChildren<QDrag *>(Qt::FindDirectChildrenOnly); };
+    const QList<QDrag *> before = drags();
     QTest::mousePress(label, Qt::LeftButton, {}, on);
     QTest::mouseMove(label, away);
-    const QList<QDrag *> drags = label->findChildren<QDrag *>();
-    const Carried drag = drags.isEmpty() ? Carried{QStringLiteral("<no drag>"), {}} : carried(drags.last()->mimeData());
+    QList<QDrag *> started = drags();
+    started.removeIf([&before](QDrag *drag) { return before.contains(drag); });
+    const Carried drag = started.isEmpty() ? Carried{QStringLiteral("<no drag>"), {}} : carried(started.last()->mimeData());
     QTest::mouseRelease(label, Qt::LeftButton, {}, away);
     return drag;
 }

@@ -1,7 +1,9 @@
 // A label of outside text gives exactly the characters the user selected, whatever its
 // line ends (LF, CR LF, CR, U+2028, U+2029 and mixtures), by Ctrl+C, by its 复制 menu, by
-// the X primary selection and by a drag, from a word chosen with a double click or from a
-// stretch across lines; the line feeds it inserts where it breaks a long line stay out. A message counts and cuts its
+// the X primary selection and by a drag, however the selection was made (a drag across it,
+// a double or triple click, Ctrl+A, Shift with arrows or a click); the line feeds it inserts
+// where it breaks a long line stay out. Another program on the desktop reads the primary
+// selection and takes a drop as the label gave them. A message counts and cuts its
 // characters as Qt's boundary finder over the whole text has them.
 
 #include "SelectionRoads.h"
@@ -11,16 +13,23 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QStyleHints>
 #include <QTest>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <utility>
 
 namespace {
 
 enum class Copy { byKeys, byMenu };
+
+// The ways a person makes a selection in a label.
+enum class Road { drag, doubleClick, tripleClick, selectAll, shiftArrows, shiftClick };
 
 // A selectable label, shown at a width in a window of its own.
 struct Shown
@@ -61,6 +70,45 @@ struct Shown
             }
         }
         return {};
+    }
+
+    // Selects as a person does, by one road: at a word, and to another where the road
+    // stretches from one point to another.
+    void select(Road road, const QString &at, const QString &to) const
+    {
+        QVERIFY2(!pointOf(at).isNull(), qPrintable(at + QStringLiteral(" is not drawn")));
+        QVERIFY2(to.isEmpty() || !pointOf(to).isNull(), qPrintable(to + QStringLiteral(" is not drawn")));
+        switch (road) {
+        case Road::drag:
+            SelectionRoads::selectByMouse(label, pointBefore(at), pointBefore(to));
+            break;
+        case Road::doubleClick:
+            QTest::mouseDClick(label, Qt::LeftButton, {}, pointOf(at));
+            break;
+        case Road::tripleClick:
+            // The hand moves a little while the button is down.
+            QTest::mouseDClick(label, Qt::LeftButton, {}, pointOf(at));
+            QTest::mousePress(label, Qt::LeftButton, {}, pointOf(at));
+            QTest::mouseMove(label, pointOf(at) + QPoint(2, 1));
+            QTest::mouseRelease(label, Qt::LeftButton, {}, pointOf(at) + QPoint(2, 1));
+            break;
+        case Road::selectAll:
+            QTest::mouseClick(label, Qt::LeftButton, {}, pointOf(at));
+            QTest::keySequence(label, QKeySequence::SelectAll);
+            break;
+        case Road::shiftArrows:
+            // Where keys may select too: down over every drawn line, then to the end of the last.
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            QTest::mouseClick(label, Qt::LeftButton, {}, pointBefore(at));
+            for (qsizetype line = 0; line <= label->text().count(u'\n'); ++line)
+                QTest::keyClick(label, Qt::Key_Down, Qt::ShiftModifier);
+            QTest::keyClick(label, Qt::Key_End, Qt::ShiftModifier);
+            break;
+        case Road::shiftClick:
+            QTest::mouseClick(label, Qt::LeftButton, {}, pointBefore(at));
+            QTest::mouseClick(label, Qt::LeftButton, Qt::ShiftModifier, pointBefore(to));
+            break;
+        }
     }
 
     // What the clipboard holds after copying the selection one way.
@@ -109,6 +157,56 @@ QString linesWith(const QStringList &ends)
         + ends.at(2) + QStringLiteral("echo foxtrot");
 }
 
+// The line of the text, between its line ends, that holds a word.
+QString lineOf(const QString &text, const QString &word)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("[\n\r\u2028\u2029]"));
+    const qsizetype at = text.indexOf(word);
+    const qsizetype from = text.lastIndexOf(lineEnd, at) + 1;
+    const qsizetype to = text.indexOf(lineEnd, at);
+    return text.mid(from, to < 0 ? -1 : to - from);
+}
+
+// A long command with the line ends given, broken for a narrow label.
+QString commandWith(const QStringList &ends)
+{
+    return QStringLiteral("python3 -m pip install --upgrade pip setuptools wheel") + ends.at(0)
+        + QStringLiteral("pip install -r requirements.txt --index-url https://pypi.example.org/simple") + ends.at(1)
+        + QStringLiteral("echo done") + ends.at(2) + QStringLiteral("echo foxtrot");
+}
+
+// The text printed by desktop_peer after "text", or what it printed instead.
+QString peerText(const QByteArray &output)
+{
+    for (const QByteArray &line : output.split('\n')) {
+        if (line.startsWith("text"))
+            return QString::fromUtf8(QByteArray::fromBase64(line.mid(5)));
+    }
+    return QStringLiteral("<no text in: ") + QString::fromUtf8(output) + u'>';
+}
+
+// What another program on the desktop reads from the X primary selection. The label's
+// program answers it from its event loop, which runs while waiting.
+QString primaryReadByAnotherProgram()
+{
+    QProcess peer;
+    peer.start(QStringLiteral(DESKTOP_PEER), {QStringLiteral("primary")});
+    if (!QTest::qWaitFor([&peer] { return peer.state() == QProcess::NotRunning; }, 20000))
+        return QStringLiteral("<the reader hangs>");
+    return peerText(peer.readAllStandardOutput());
+}
+
+// Waits for a line that a peer prints, with the event loop running.
+bool waitForLine(QProcess &peer, QByteArray &output, const QByteArray &line)
+{
+    return QTest::qWaitFor(
+        [&] {
+            output += peer.readAllStandardOutput();
+            return output.startsWith(line) || output.contains('\n' + line);
+        },
+        20000);
+}
+
 // The finder over the whole text: where its first count characters end, and how many it has.
 qsizetype finderEndOfFirst(const QString &text, qsizetype count)
 {
@@ -131,6 +229,7 @@ qsizetype finderCount(const QString &text)
 } // namespace
 
 Q_DECLARE_METATYPE(Copy)
+Q_DECLARE_METATYPE(Road)
 
 class TestClippedLabel final : public QObject
 {
@@ -231,24 +330,58 @@ private slots:
         QCOMPARE(shown.copied(how, shown.pointOf(QStringLiteral("echo"))), text);
     }
 
-    // A long command broken for the width, selected with the mouse from inside its first
-    // line to inside its last, leaves by the X primary selection and by a drag as its own
-    // characters, line ends and all; a cut one leaves whole. Each carries plain text only.
+    // A long command broken for the width, selected by each road a person takes, leaves by
+    // the X primary selection and by a drag as its own characters, line ends and all; a
+    // triple click takes the whole line of the command it is on; a cut one leaves whole by
+    // every road. Each carries plain text only.
     void selectionLeavesByEveryRoad_data()
     {
         QTest::addColumn<int>("maxLines");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("selectedTo");
+        QTest::addColumn<Road>("road");
+        QTest::addColumn<QString>("at");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("dragOn");
         QTest::addColumn<QString>("expected");
         for (const auto &[name, ends] : lineEnds()) {
-            const QString command = QStringLiteral("python3 -m pip install --upgrade pip setuptools wheel") + ends.at(0)
-                + QStringLiteral("pip install -r requirements.txt --index-url https://pypi.example.org/simple")
-                + ends.at(1) + QStringLiteral("echo done") + ends.at(2) + QStringLiteral("echo foxtrot");
+            const QString command = commandWith(ends);
             const qsizetype from = command.indexOf(QStringLiteral("thon3"));
-            QTest::newRow((QByteArray(name) + ", wrapped command").constData())
-                << 0 << command << QStringLiteral("trot") << command.mid(from, command.indexOf(QStringLiteral("trot")) - from);
-            QTest::newRow((QByteArray(name) + ", cut to two lines").constData())
-                << 2 << command << QStringLiteral("install") << command;
+            const QString across = command.mid(from, command.indexOf(QStringLiteral("trot")) - from);
+            const QString th = QStringLiteral("thon3");
+            const QString dash = QStringLiteral("-m");
+            QTest::newRow((QByteArray(name) + ", wrapped command, dragged across").constData())
+                << 0 << command << Road::drag << th << QStringLiteral("trot") << dash << across;
+            QTest::newRow((QByteArray(name) + ", cut to two lines, dragged across").constData())
+                << 2 << command << Road::drag << th << QStringLiteral("install") << dash << command;
+            if (QByteArray(name) != "mixed")
+                continue;
+            const struct
+            {
+                const char *name;
+                Road road;
+                QString at;
+                QString to;
+                QString dragOn;
+                QString wrapped;
+            } roads[] = {
+                {"double click", Road::doubleClick, QStringLiteral("setuptools"), {}, QStringLiteral("setuptools"),
+                 QStringLiteral("setuptools")},
+                {"triple click on the first line", Road::tripleClick, dash, {}, dash, lineOf(command, dash)},
+                {"triple click on a line between two", Road::tripleClick, QStringLiteral("requirements"), {},
+                 QStringLiteral("requirements"), lineOf(command, QStringLiteral("requirements"))},
+                {"Ctrl+A", Road::selectAll, dash, {}, dash, command},
+                {"Shift with arrows", Road::shiftArrows, th, {}, dash, command.mid(from)},
+                {"Shift+click", Road::shiftClick, th, QStringLiteral("trot"), dash, across},
+            };
+            for (const auto &road : roads) {
+                QTest::newRow((QByteArray(name) + ", wrapped command, " + road.name).constData())
+                    << 0 << command << road.road << road.at << road.to << road.dragOn << road.wrapped;
+                // The cut label draws only the first line's beginning.
+                const QString cutAt = road.at == dash || road.at == th ? road.at : th;
+                QTest::newRow((QByteArray(name) + ", cut to two lines, " + road.name).constData())
+                    << 2 << command << road.road << cutAt << (road.to.isEmpty() ? road.to : QStringLiteral("install"))
+                    << (road.dragOn == road.at ? cutAt : dash) << command;
+            }
         }
     }
 
@@ -256,44 +389,127 @@ private slots:
     {
         QFETCH(int, maxLines);
         QFETCH(QString, text);
-        QFETCH(QString, selectedTo);
+        QFETCH(Road, road);
+        QFETCH(QString, at);
+        QFETCH(QString, to);
+        QFETCH(QString, dragOn);
         QFETCH(QString, expected);
         Shown shown(maxLines, text, 200);
         QVERIFY(QTest::qWaitForWindowExposed(&shown.host));
         QVERIFY2(shown.label->text().count(u'\n') >= (maxLines == 0 ? 5 : 1), qPrintable(shown.label->text()));
-        SelectionRoads::selectByMouse(shown.label, shown.pointBefore(QStringLiteral("thon3")), shown.pointBefore(selectedTo));
+        shown.select(road, at, to);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(shown.label->hasSelectedText());
         const QStringList plainText{QStringLiteral("text/plain")};
         const SelectionRoads::Carried primary = SelectionRoads::primarySelection(shown.label);
         QCOMPARE(primary.text, expected);
         QCOMPARE(primary.formats, plainText);
-        const SelectionRoads::Carried dragged = SelectionRoads::dragged(shown.label, shown.pointOf(QStringLiteral("-m")));
+        QCOMPARE(shown.copied(Copy::byKeys, {}), expected);
+        // A press soon after a double click would be a triple click.
+        if (road == Road::doubleClick)
+            QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+        const SelectionRoads::Carried dragged = SelectionRoads::dragged(shown.label, shown.pointOf(dragOn));
         QCOMPARE(dragged.text, expected);
         QCOMPARE(dragged.formats, plainText);
     }
 
     // The desktop's own primary selection, where there is one (X11): what a middle click
-    // pastes after a selection by dragging across the text or by a double click.
+    // pastes in this program and what another program reads, after a selection by each road.
     void primarySelectionOfTheDesktop_data() { selectionLeavesByEveryRoad_data(); }
 
     void primarySelectionOfTheDesktop()
     {
         QFETCH(int, maxLines);
         QFETCH(QString, text);
-        QFETCH(QString, selectedTo);
+        QFETCH(Road, road);
+        QFETCH(QString, at);
+        QFETCH(QString, to);
         QFETCH(QString, expected);
         QClipboard *clipboard = QGuiApplication::clipboard();
         if (!clipboard->supportsSelection())
             QSKIP("this platform has no primary selection");
         Shown shown(maxLines, text, 200);
         QVERIFY(QTest::qWaitForWindowExposed(&shown.host));
-        SelectionRoads::selectByMouse(shown.label, shown.pointBefore(QStringLiteral("thon3")), shown.pointBefore(selectedTo));
+        shown.select(road, at, to);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_COMPARE(clipboard->text(QClipboard::Selection), expected);
         QCOMPARE(clipboard->mimeData(QClipboard::Selection)->formats(), QStringList{QStringLiteral("text/plain")});
-        if (maxLines == 0) {
-            QTest::mouseDClick(shown.label, Qt::LeftButton, {}, shown.pointOf(QStringLiteral("foxtrot")));
-            QTRY_COMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("foxtrot"));
+        QCOMPARE(primaryReadByAnotherProgram(), expected);
+    }
+
+    // A selection dragged with the real pointer onto another program's window arrives there
+    // as the label gives it, also when the label is gone before that program asks for it.
+    void dropOntoAnotherProgram_data()
+    {
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Road>("road");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("labelGoesFirst");
+        const QString venv = QStringLiteral("python3 -m venv .venv");
+        const QString command = commandWith(lineEnds().last().second);
+        const qsizetype from = command.indexOf(QStringLiteral("thon3"));
+        const QString across = command.mid(from, command.indexOf(QStringLiteral("trot")) - from);
+        QTest::newRow("a one-line command, all of it") << 0 << venv << Road::selectAll << venv << false;
+        QTest::newRow("a wrapped command, dragged across") << 0 << command << Road::drag << across << false;
+        QTest::newRow("a cut command") << 2 << command << Road::selectAll << command << false;
+        QTest::newRow("a wrapped command, the label gone before the text is asked")
+            << 0 << command << Road::drag << across << true;
+    }
+
+    void dropOntoAnotherProgram()
+    {
+        QFETCH(int, maxLines);
+        QFETCH(QString, text);
+        QFETCH(Road, road);
+        QFETCH(QString, expected);
+        QFETCH(bool, labelGoesFirst);
+        if (QGuiApplication::platformName() != u"xcb")
+            QSKIP("drops onto another program are tested on X11");
+        // Qt's drag follows the real pointer, which only XTEST moves.
+        const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (xdotool.isEmpty())
+            QSKIP("xdotool is not installed");
+        auto shown = std::make_unique<Shown>(maxLines, text, 200);
+        shown->host.move(0, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(&shown->host));
+        shown->select(road, QStringLiteral("thon3"), road == Road::drag ? QStringLiteral("trot") : QString());
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(shown->label->hasSelectedText());
+
+        QProcess peer;
+        QStringList peerArguments{QStringLiteral("drop"), QStringLiteral("600"), QStringLiteral("100")};
+        if (labelGoesFirst)
+            peerArguments.append(QStringLiteral("--later"));
+        peer.start(QStringLiteral(DESKTOP_PEER), peerArguments);
+        QByteArray output;
+        QVERIFY2(waitForLine(peer, output, "ready"), output.constData());
+        const QPoint on = shown->label->mapToGlobal(shown->pointOf(QStringLiteral("-m")));
+        const QPoint onto(700, 200);
+        const auto number = [](int value) { return QString::number(value); };
+        QProcess pointer;
+        pointer.start(xdotool, {QStringLiteral("mousemove"), number(on.x()), number(on.y()), QStringLiteral("sleep"),
+                                QStringLiteral("0.3"), QStringLiteral("mousedown"), QStringLiteral("1"),
+                                QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("mousemove"),
+                                number(on.x() + 40), number(on.y()), QStringLiteral("sleep"), QStringLiteral("0.2"),
+                                QStringLiteral("mousemove"), number(onto.x()), number(onto.y()), QStringLiteral("sleep"),
+                                QStringLiteral("0.3"), QStringLiteral("mousemove"), number(onto.x() + 10),
+                                number(onto.y() + 10), QStringLiteral("sleep"), QStringLiteral("0.3"),
+                                QStringLiteral("mouseup"), QStringLiteral("1")});
+        QVERIFY2(waitForLine(peer, output, "dropped"), output.constData());
+        if (labelGoesFirst) {
+            shown.reset();
+            QTest::qWait(100);
+            peer.write("\n");
         }
+        QVERIFY2(waitForLine(peer, output, "text"), output.constData());
+        QCOMPARE(peerText(output), expected);
+        QVERIFY(QTest::qWaitFor([&pointer] { return pointer.state() == QProcess::NotRunning; }, 20000));
+        peer.kill();
+        peer.waitForFinished();
     }
 
     // A message shows its first 900 characters and counts them as the finder over the

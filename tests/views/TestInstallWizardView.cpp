@@ -869,7 +869,7 @@ private slots:
 
     // A detail's selection, made with the mouse, leaves by Ctrl+C, 复制, the X primary
     // selection and a drag with its own line ends, which pip's output has as CRs; from a
-    // detail shown cut, whole.
+    // detail shown cut, whole. A triple click selects one of its lines.
     void detailSelectionKeepsItsLineEnds_data()
     {
         QTest::addColumn<QString>("detail");
@@ -921,6 +921,12 @@ private slots:
         const SelectionRoads::Carried dragged = SelectionRoads::dragged(label, onFirstLine);
         QCOMPARE(dragged.text, expected);
         QCOMPARE(dragged.formats, plainText);
+
+        // A triple click on the second line takes that line of the detail, without its line end.
+        const QPoint onSecondLine(inner.left() + 20, inner.top() + label->fontMetrics().lineSpacing() * 3 / 2);
+        QTest::mouseDClick(label, Qt::LeftButton, {}, onSecondLine);
+        QTest::mouseClick(label, Qt::LeftButton, {}, onSecondLine);
+        QCOMPARE(rig.copiedByKeys(), cut ? detail : QStringLiteral("Downloading wheel-0.43.0-py3-none-any.whl (65 kB)"));
     }
 
     // Rows that arrive while the page shows join the Tab order where the list is: after

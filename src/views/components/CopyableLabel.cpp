@@ -8,7 +8,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPointer>
+#include <QStyleHints>
+
+#include <algorithm>
 
 CopyableLabel::CopyableLabel(const QString &menuName, QWidget *parent)
     : QLabel(parent)
@@ -77,11 +79,46 @@ void CopyableLabel::contextMenuEvent(QContextMenuEvent *event)
     menu->popup(event->globalPos());
 }
 
+bool CopyableLabel::mayOfferSelection(QEvent::Type type)
+{
+    return type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+        || type == QEvent::MouseButtonDblClick;
+}
+
+bool CopyableLabel::event(QEvent *event)
+{
+    if (!mayOfferSelection(event->type()))
+        return QLabel::event(event);
+    // QLabel's text control hands the X primary selection its document's lines whenever a
+    // person selects, by whichever key or click; the label's own characters replace them.
+    bool offered = false;
+    const QMetaObject::Connection watch
+        = connect(QGuiApplication::clipboard(), &QClipboard::selectionChanged, this, [&offered] { offered = true; });
+    const bool handled = QLabel::event(event);
+    disconnect(watch);
+    if (offered && QGuiApplication::clipboard()->ownsSelection())
+        offerSelection();
+    return handled;
+}
+
 void CopyableLabel::mousePressEvent(QMouseEvent *event)
 {
     const int start = selectionStart();
     const QString selected = selectedText();
+    const bool tripleClick = event->button() == Qt::LeftButton && m_sinceDoubleClick.isValid()
+        && !m_sinceDoubleClick.hasExpired(QGuiApplication::styleHints()->mouseDoubleClickInterval())
+        && (event->position().toPoint() - m_doubleClickAt).manhattanLength() < QApplication::startDragDistance();
+    m_sinceDoubleClick.invalidate();
     QLabel::mousePressEvent(event);
+    // QLabel's triple click selects a line of its document, which may be a line drawn or
+    // several lines of its own text. What shows a part leaves whole anyway.
+    m_selectingLines.reset();
+    if (tripleClick && selectableByMouse() && hasSelectedText() && !showsPart()) {
+        const Span documentLines = selectedDocumentSpan();
+        const Span clicked = m_doubleClickedWord.to > m_doubleClickedWord.from ? m_doubleClickedWord : documentLines;
+        m_selectingLines = LineSelection{wholeLines(sourceSpan(clicked)), documentLines};
+        selectSource(m_selectingLines->line);
+    }
     // QLabel keeps the selection only for a plain left press on it, one that may drag it.
     m_dragFrom.reset();
     if (selectableByMouse() && event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier)
@@ -102,21 +139,83 @@ void CopyableLabel::mouseMoveEvent(QMouseEvent *event)
     }
     m_dragFrom.reset();
     QLabel::mouseMoveEvent(event);
+    if (m_selectingLines && (event->buttons() & Qt::LeftButton) && hasSelectedText()) {
+        // QLabel's lines from the one clicked to the one under the pointer.
+        const Span documentLines = selectedDocumentSpan();
+        Span lines = m_selectingLines->line;
+        if (documentLines.from != m_selectingLines->documentLines.from
+            || documentLines.to != m_selectingLines->documentLines.to) {
+            const Span reached = sourceSpan(documentLines);
+            lines = wholeLines({std::min(lines.from, reached.from), std::max(lines.to, reached.to)});
+        }
+        selectSource(lines);
+    }
 }
 
 void CopyableLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     m_dragFrom.reset();
-    QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton)
-        offerSelection();
+        m_selectingLines.reset();
+    QLabel::mouseReleaseEvent(event);
 }
 
 void CopyableLabel::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QLabel::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton)
-        offerSelection();
+    if (event->button() == Qt::LeftButton) {
+        m_doubleClickAt = event->position().toPoint();
+        m_sinceDoubleClick.start();
+        m_doubleClickedWord = selectedDocumentSpan();
+    }
+}
+
+CopyableLabel::Span CopyableLabel::sourceSpan(Span document) const
+{
+    return {sourcePosition(document.from), sourcePosition(document.to)};
+}
+
+CopyableLabel::Span CopyableLabel::wholeLines(Span source) const
+{
+    const QString own = sourceText();
+    const auto isLineEnd = [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    };
+    Span lines = source;
+    while (lines.from > 0 && !isLineEnd(own[lines.from - 1]))
+        --lines.from;
+    // A stretch that ends just after a line end ends that line; CR LF is one line end.
+    if (lines.to > lines.from && isLineEnd(own[lines.to - 1])) {
+        --lines.to;
+        if (lines.to > lines.from && own[lines.to] == u'\n' && own[lines.to - 1] == u'\r')
+            --lines.to;
+    } else {
+        while (lines.to < own.size() && !isLineEnd(own[lines.to]))
+            ++lines.to;
+    }
+    return lines;
+}
+
+void CopyableLabel::selectSource(Span source)
+{
+    const int start = documentPosition(source.from);
+    setSelection(start, documentPosition(source.to) - start);
+}
+
+int CopyableLabel::documentPosition(qsizetype position) const
+{
+    // Positions of the document stand in order in the label's own text.
+    const QString shown = text();
+    int low = 0;
+    int high = int(shown.size() - shown.count(QStringLiteral("\r\n")));
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (sourcePosition(middle) < position)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }
 
 void CopyableLabel::offerSelection() const
@@ -128,10 +227,10 @@ void CopyableLabel::offerSelection() const
 
 void CopyableLabel::startDrag()
 {
-    QPointer<QDrag> drag = new QDrag(this);
+    // Qt deletes the drag once the platform is done with it: on X11 the program it was
+    // dropped on asks for its text after exec() returns. It is the application's, so that
+    // the label going meanwhile does not take the text with it.
+    auto *drag = new QDrag(QGuiApplication::instance());
     drag->setMimeData(createMimeDataFromSelection());
-    // The drag runs an event loop of its own, in which the label may go.
     drag->exec(Qt::CopyAction);
-    if (drag)
-        drag->deleteLater();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QLabel>
 #include <QPoint>
 #include <QString>
@@ -15,7 +17,8 @@ class QMimeData;
 // that text the selection covers, as plain text and nothing else: no line feed where the
 // label only broke a line, each line end (LF, CR LF, CR, U+2028, U+2029) as it stands.
 // QLabel's own give its document's lines, each ended by a line feed. A label that shows
-// only a part gives its whole text by each of them.
+// only a part gives its whole text by each of them. A triple click selects a whole line of
+// that text, between its line ends.
 class CopyableLabel : public QLabel
 {
     Q_OBJECT
@@ -40,6 +43,7 @@ protected:
     // document holds a CR LF as one position, as one line end.
     static qsizetype afterDocumentPositions(QStringView text, qsizetype count);
 
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -48,14 +52,43 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    // The events in which QLabel's text control may hand the X primary selection its lines.
+    static bool mayOfferSelection(QEvent::Type type);
     bool selectableByMouse() const { return textInteractionFlags() & Qt::TextSelectableByMouse; }
     // The characters of its own text the selection covers; all of it when it shows a part.
     QString selectedSourceText() const;
     // The X primary selection takes a selection as a person makes it.
     void offerSelection() const;
+    // A stretch of the label's own text, or of its document.
+    struct Span
+    {
+        qsizetype from = 0;
+        qsizetype to = 0;
+    };
+    Span selectedDocumentSpan() const { return {selectionStart(), selectionStart() + selectedText().size()}; }
+    Span sourceSpan(Span document) const;
+    // The whole lines of its own text that a stretch of it touches, without their last line end.
+    Span wholeLines(Span source) const;
+    // The first position of the label's document that stands at or after a position of its
+    // own text.
+    int documentPosition(qsizetype sourcePosition) const;
+    void selectSource(Span source);
     void startDrag();
 
     QString m_menuName;
     // Where a press on the selection was, which a move drags.
     std::optional<QPoint> m_dragFrom;
+    // Where and since when the last double click was, and what it selected: a press there
+    // soon after is a triple click, as the text control counts it, on that word's line.
+    QPoint m_doubleClickAt;
+    QElapsedTimer m_sinceDoubleClick;
+    Span m_doubleClickedWord;
+    // While a triple click's button is down: the line clicked, and the lines of the document
+    // that QLabel selected for it, which it selects again while the pointer stays on them.
+    struct LineSelection
+    {
+        Span line;
+        Span documentLines;
+    };
+    std::optional<LineSelection> m_selectingLines;
 };
