@@ -19,11 +19,21 @@ bool standsAlone(char16_t u)
         || (u >= 0x3001 && u <= 0x3011) || (u >= 0xff01 && u <= 0xff5e);
 }
 
-// A boundary under Unicode's rules whatever the text around it.
+// Whether the code unit may join what follows even where that stands alone: a CR (a LF),
+// a prepended concatenation mark (anything), half a surrogate pair.
+bool joinsWhatFollows(char16_t u)
+{
+    return u == u'\r' || QChar::isSurrogate(u) || (u >= 0x0600 && u <= 0x0605) || u == 0x06dd || u == 0x070f
+        || u == 0x0890 || u == 0x0891 || u == 0x08e2 || u == 0x0d4e;
+}
+
+// A boundary under Unicode's rules whatever the text around it: before a character that
+// stands alone, after one that does not join it.
 bool certainBoundary(QStringView text, qsizetype position)
 {
+    const char16_t *units = text.utf16();
     return position <= 0 || position >= text.size()
-        || (standsAlone(text.utf16()[position - 1]) && standsAlone(text.utf16()[position]));
+        || (standsAlone(units[position]) && (standsAlone(units[position - 1]) || !joinsWhatFollows(units[position - 1])));
 }
 
 // No code point below U+0900, from U+2000 to U+A7FF (punctuation, symbols, kana, CJK, Yi)
@@ -147,6 +157,7 @@ qsizetype firstTailored(QStringView text, qsizetype from, qsizetype to)
 // anew for each word.
 constexpr qsizetype lookAhead = 4096;
 constexpr qsizetype tailoredPartSize = 1024;
+constexpr qsizetype finderPieceSize = 256;
 
 // The end of the part that starts at a split: up to the last split before the next
 // tailored script (or the text's end, or the end of a stretch without one) when there is
@@ -172,10 +183,13 @@ qsizetype partEnd(QStringView text, qsizetype from, bool *tailored)
             break;
     }
     *tailored = true;
-    qsizetype end = first + 1;
-    while (!startsUntailoredRun(text, end) && !(end - from >= tailoredPartSize && splitsRuns(text, end)))
-        ++end;
-    return end;
+    const char16_t *units = text.utf16();
+    for (qsizetype end = first + 1; end < text.size(); ++end) {
+        if (standsAlone(units[end - 1])
+            && (untailoredLetter(units[end]) || (end - from >= tailoredPartSize && tailoredLetter(units[end]))))
+            return end;
+    }
+    return text.size();
 }
 
 // Whether a regional indicator (half of a flag) starts at the position.
@@ -218,11 +232,15 @@ void forEachFinderBoundary(QStringView text, Mark mark)
 }
 
 // Whether the code point at a position is of a tailored script; its code units in length.
-bool tailoredAt(QStringView text, qsizetype at, qsizetype *length)
+inline bool tailoredAt(QStringView text, qsizetype at, qsizetype *length)
 {
     const char16_t *units = text.utf16();
     char32_t ucs4 = units[at];
     *length = 1;
+    if (ucs4 < tableStart)
+        return false;
+    if (ucs4 < tableEnd)
+        return tailoredTable[ucs4 - tableStart];
     if (outsideTailoredScripts(ucs4))
         return false;
     if (QChar::isHighSurrogate(ucs4) && at + 1 < text.size() && QChar::isLowSurrogate(units[at + 1])) {
@@ -233,7 +251,7 @@ bool tailoredAt(QStringView text, qsizetype at, qsizetype *length)
 }
 
 // Whether a boundary at the position would split a surrogate pair or a CR LF.
-bool splitsPair(QStringView text, qsizetype at)
+inline bool splitsPair(QStringView text, qsizetype at)
 {
     const char16_t *units = text.utf16();
     return at > 0 && at < text.size()
@@ -327,8 +345,9 @@ public:
             while (end < m_partEnd && certainBoundary(m_text, end + 1))
                 ++end;
         } else {
-            // A part may end where no boundary is certain, before a Hangul syllable.
-            while (end < m_partEnd && !certainBoundary(m_text, end))
+            // A part may end where no boundary is certain, before a Hangul syllable. The
+            // finder starts up for no fewer than finderPieceSize code units where it can.
+            while (end < m_partEnd && (end - m_start < finderPieceSize || !certainBoundary(m_text, end)))
                 ++end;
         }
         m_end = end;
