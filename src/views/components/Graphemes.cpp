@@ -3,7 +3,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
-#include <bitset>
+#include <array>
 
 namespace Graphemes {
 
@@ -76,8 +76,8 @@ bool ofTailoredScript(char32_t ucs4)
 // the script of each.
 constexpr char32_t tableStart = 0x0900;
 constexpr char32_t tableEnd = 0x2000;
-const std::bitset<tableEnd - tableStart> tailoredTable = [] {
-    std::bitset<tableEnd - tableStart> tailored;
+const std::array<bool, tableEnd - tableStart> tailoredTable = [] {
+    std::array<bool, tableEnd - tableStart> tailored{};
     for (char32_t at = tableStart; at < tableEnd; ++at)
         tailored[at - tableStart] = ofTailoredScript(at);
     return tailored;
