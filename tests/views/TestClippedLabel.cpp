@@ -542,6 +542,34 @@ private slots:
         line->setFullText(text);
         QCOMPARE(line->text(), expected);
     }
+
+    // A flag is one character wherever it stands, also right after an emoji or ©, where
+    // Qt's finder pairs each half with the next flag's.
+    void messageCountsFlagsWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const QString partyFlag = QStringLiteral("\U0001F389\U0001F1E8\U0001F1F3");
+        QTest::newRow("450 party poppers with flags, whole") << partyFlag.repeated(450) << partyFlag.repeated(450);
+        const QString copyrightFlags = QStringLiteral("\u00A9\U0001F1E8\U0001F1F3\U0001F1EF\U0001F1F5");
+        QTest::newRow("301 × © and two flags, cut after 300")
+            << copyrightFlags.repeated(301) << copyrightFlags.repeated(300) + QStringLiteral("…（共 903 字符）");
+        QTest::newRow("flags after an emoji in a Hindi message, cut after a whole flag")
+            << QStringLiteral("\u0915 \U0001F600") + QStringLiteral("\U0001F1EF\U0001F1F5").repeated(1000)
+            << QStringLiteral("\u0915 \U0001F600") + QStringLiteral("\U0001F1EF\U0001F1F5").repeated(897)
+                + QStringLiteral("…（共 1003 字符）");
+    }
+
+    void messageCountsFlagsWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(ClippedLabel::boundedMessage(text), expected);
+        QWidget host;
+        ClippedLabel *line = ClippedLabel::forMessage(0, &host);
+        line->setFullText(text);
+        QCOMPARE(line->text(), expected);
+    }
 };
 
 QTEST_MAIN(TestClippedLabel)

@@ -3,7 +3,7 @@
 // finds itself, whatever script the blanks, digits and punctuation take from the text
 // around them; between other characters (blanks, emoji, line ends) Unicode's own rules
 // hold, which the finder breaks within such a script's run. Never inside a surrogate pair
-// or a CR LF.
+// or a CR LF; flags pair from the start of their run.
 
 #include "views/components/Graphemes.h"
 
@@ -16,12 +16,36 @@
 
 namespace {
 
+bool regionalIndicator(QStringView text, qsizetype at)
+{
+    if (at < 0 || at + 1 >= text.size() || !text[at].isHighSurrogate() || !text[at + 1].isLowSurrogate())
+        return false;
+    const char32_t ucs4 = QChar::surrogateToUcs4(text[at], text[at + 1]);
+    return ucs4 >= 0x1F1E6 && ucs4 <= 0x1F1FF;
+}
+
+// The finder's boundaries, but that regional indicators pair from the start of their run
+// whatever stands before it (Unicode's GB12 and GB13): after an emoji or © the finder
+// starts the pairs one late.
 QList<qsizetype> finderBoundaries(QStringView text)
 {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
     QList<qsizetype> boundaries{0};
     for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
         boundaries.append(at);
+    for (qsizetype start = 0; start < text.size(); ++start) {
+        if (!regionalIndicator(text, start) || regionalIndicator(text, start - 2))
+            continue;
+        qsizetype end = start;
+        while (regionalIndicator(text, end))
+            end += 2;
+        for (qsizetype inner = start + 2; inner < end; inner += 2) {
+            boundaries.removeAll(inner);
+            if ((inner - start) % 4 == 0)
+                boundaries.append(inner);
+        }
+    }
+    std::sort(boundaries.begin(), boundaries.end());
     return boundaries;
 }
 
@@ -87,8 +111,8 @@ QString codePoints(const QString &text)
     return points.join(u' ') + (text.size() > 40 ? QStringLiteral(" …") : QString());
 }
 
-// The first disagreement of count, endOfFirst and boundaryAtOrBefore with the
-// boundaries above, at every count and position; empty when there is none.
+// The first disagreement of count, endOfFirst, boundaryAtOrBefore and boundaryAtOrAfter
+// with the boundaries above, at every count and position; empty when there is none.
 QString disagreement(const QString &text)
 {
     const QList<qsizetype> boundaries = wholeTextBoundaries(text);
@@ -102,16 +126,19 @@ QString disagreement(const QString &text)
             return QStringLiteral("endOfFirst(%1) %2, expected %3").arg(n).arg(Graphemes::endOfFirst(text, n)).arg(expected)
                 + where;
     }
-    qsizetype previous = 0;
     for (qsizetype position = -1; position <= text.size() + 1; ++position) {
-        if (boundaries.contains(position))
-            previous = position;
-        const qsizetype expected = std::clamp<qsizetype>(previous, 0, text.size());
-        if (Graphemes::boundaryAtOrBefore(text, position) != expected)
-            return QStringLiteral("boundaryAtOrBefore(%1) %2, expected %3")
+        const auto past = std::upper_bound(boundaries.cbegin(), boundaries.cend(), position);
+        const auto next = std::lower_bound(boundaries.cbegin(), boundaries.cend(), position);
+        const qsizetype before = past == boundaries.cbegin() ? 0 : *(past - 1);
+        const qsizetype after = next == boundaries.cend() ? text.size() : *next;
+        if (Graphemes::boundaryAtOrBefore(text, position) != before
+            || Graphemes::boundaryAtOrAfter(text, position) != after)
+            return QStringLiteral("boundaryAtOrBefore(%1) %2, expected %3; boundaryAtOrAfter %4, expected %5")
                        .arg(position)
                        .arg(Graphemes::boundaryAtOrBefore(text, position))
-                       .arg(expected)
+                       .arg(before)
+                       .arg(Graphemes::boundaryAtOrAfter(text, position))
+                       .arg(after)
                 + where;
     }
     return {};
@@ -202,14 +229,40 @@ private slots:
             {"blanks before a Thai word at the start", QStringLiteral("   12 \u0E01\u0E31")},
             {"a family and skin tones", family + QStringLiteral(" \U0001F44D\U0001F3FD\U0001F44D")},
             {"flags after a letter", QStringLiteral("a\U0001F1E8\U0001F1F3\U0001F1EF\U0001F1F5\U0001F1E8")},
+            {"flags after an emoji", QStringLiteral("\U0001F389\U0001F1E8\U0001F1F3\U0001F1EF\U0001F1F5")},
+            {"flag after ©, a half after it", QStringLiteral("\u00A9\U0001F1E8\U0001F1F3\U0001F1EF")},
+            {"flags after an emoji in a Devanagari run",
+             QStringLiteral("\u0915 \U0001F600\U0001F1E8\U0001F1F3 \u0915")},
+            {"flags after an emoji in a Thai run, a mark after them",
+             QStringLiteral("\u0E01\U0001F600\U0001F1E8\U0001F1F3\U0001F1EF\U0001F1F5\u0301\u0E01")},
             {"CR LF", QStringLiteral("a\r\nb\r\r\n\n\r")},
             {"CR LF before a Devanagari sign", QStringLiteral("1\r\n\u093F")},
             {"Hangul syllables and jamo", QStringLiteral("\uD55C\uAD6D\uC5B4 \u1112\u1161\u11AB ab\u1100\u1161c")},
             {"accents", QStringLiteral("e\u0301 a\u0301\u0302b")},
             {"half a surrogate pair", QString(QChar(0xD83D)) + QStringLiteral("a") + QChar(0xDE00) + QStringLiteral("\u093F")},
             {"empty", QString()},
+            // Blanks, a digit and an accent at the start take the script of the word after
+            // them: the finder over them alone would join the accent to its digit.
+            {"an accent on a digit before a Devanagari word at the start", QStringLiteral("1\u0301 \u0915\u093F")},
+            {"an accent on a digit before a Thai word at the start", QStringLiteral(" 1\u0301 \u0E01\u0E31 a")},
+            {"Korean words, then a Thai sign joining a digit",
+             QStringLiteral("\uD55C\uAD6D\uC5B4 \uB2E8\uC5B4 1\u0E31 \uD55C")},
             // 804 characters in 1,204 code units: after a Latin letter every Thai sign joins its digit.
             {"long message", QStringLiteral("ok") + QStringLiteral(" 1\u0E31").repeated(400) + QStringLiteral("ab")},
+            // Longer than a part the finder reads at a time, split at the words of the script.
+            {"long Hindi text with emoji, flags and CR LF",
+             QStringLiteral("\u0924\u094D\u0930\u0941\u091F\u093F: \u092A\u0948\u0915\u0947\u091C "
+                            "\u0928\u0939\u0940\u0902, \u0915\u0943\u092A\u092F\u093E \u0964 "
+                            "\U0001F600\U0001F1E8\U0001F1F3 1\u0301\r\n")
+                 .repeated(40)},
+            {"long Thai text after a Latin word",
+             QStringLiteral("ok ")
+                 + QStringLiteral("\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35 \u0E04\u0E23\u0E31\u0E1A 1\u0E31 ").repeated(120)},
+            {"long Myanmar and Khmer text with signs after blanks",
+             QStringLiteral("\u1019\u103C\u1014\u103A\u1019\u102C \u102C \u1797\u17B6\u179F\u17B6 \u17B6, ")
+                 .repeated(90)},
+            {"long Korean text with Devanagari signs after blanks",
+             QStringLiteral("\uC624\uB958: \uD328\uD0A4\uC9C0 \u093F \u1100\u1161 ").repeated(120)},
         };
         for (const auto &[row, text] : cases)
             QTest::newRow(row) << text;
@@ -260,6 +313,11 @@ private slots:
             {"Devanagari, emoji without a blank", {QStringLiteral("\u0915"), face, QStringLiteral("\u0915")}},
             {"Sinhala, blank, an archaic digit beyond U+FFFF",
              {QStringLiteral("\u0DC3"), QStringLiteral(" "), QStringLiteral("\U000111E1")}},
+            {"party popper, flag", {QStringLiteral("\U0001F389"), QStringLiteral("\U0001F1E8\U0001F1F3")}},
+            {"©, flags",
+             {QStringLiteral("\u00A9"), QStringLiteral("\U0001F1E8\U0001F1F3"), QStringLiteral("\U0001F1EF\U0001F1F5")}},
+            {"Devanagari, blank, emoji, flag",
+             {QStringLiteral("\u0915"), QStringLiteral(" "), face, QStringLiteral("\U0001F1E8\U0001F1F3")}},
         };
         for (const auto &[row, characters] : cases)
             QTest::newRow(row) << characters;
@@ -296,6 +354,20 @@ private slots:
             const int count = round < 2800 ? random.bounded(1, 9) : random.bounded(40, 160);
             QString text;
             for (int i = 0; i < count; ++i)
+                text += all.at(random.bounded(int(all.size())));
+            const QString wrong = disagreement(text);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        }
+    }
+
+    // Mixtures longer than the parts the finder reads at a time.
+    void agreesOnLongRandomMixtures()
+    {
+        QRandomGenerator random(20250101);
+        const QStringList &all = pieces();
+        for (int round = 0; round < 12; ++round) {
+            QString text;
+            for (int i = random.bounded(700, 1100); i > 0; --i)
                 text += all.at(random.bounded(int(all.size())));
             const QString wrong = disagreement(text);
             QVERIFY2(wrong.isEmpty(), qPrintable(wrong));

@@ -832,11 +832,14 @@ private slots:
         QTest::newRow("one line of 1 MB") << oneLine << QString(16000 - 17, u'x') + QStringLiteral(" error at the end")
                                           << QStringLiteral("…（前 1 行未显示，复制可得全文）");
         // The last 16,000 characters would start inside a character: within CR LF, between
-        // an emoji's halves, before an accent.
+        // an emoji's halves, before an accent; before a mark that the text after the cut
+        // alone would take for a Myanmar or Devanagari run's, which stands alone there.
         const QString lastLine = QString(16000 - 18, u'y') + QStringLiteral(" error at the end");
-        for (const auto &[name, before] : {std::pair{"CR LF", QStringLiteral("\r\n")},
-                                           std::pair{"emoji", QStringLiteral("\U0001F600")},
-                                           std::pair{"accent", QStringLiteral("e\u0301")}}) {
+        for (const auto &[name, before] :
+             {std::pair{"CR LF", QStringLiteral("\r\n")}, std::pair{"emoji", QStringLiteral("\U0001F600")},
+              std::pair{"accent", QStringLiteral("e\u0301")},
+              std::pair{"a blank with a Myanmar medial", QStringLiteral(" \u103C")},
+              std::pair{"a digit with a Devanagari sign and an accent", QStringLiteral("1\u093F\u0301")}}) {
             QTest::newRow((QByteArray("cut inside ") + name).constData())
                 << QString(20000, u'x') + before + lastLine << lastLine
                 << QStringLiteral("…（前 1 行未显示，复制可得全文）");

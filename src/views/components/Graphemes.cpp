@@ -1,10 +1,9 @@
 #include "Graphemes.h"
 
 #include <QTextBoundaryFinder>
-#include <QVarLengthArray>
 
 #include <algorithm>
-#include <bitset>
+#include <array>
 
 namespace Graphemes {
 
@@ -20,18 +19,30 @@ bool standsAlone(char16_t u)
         || (u >= 0x3001 && u <= 0x3011) || (u >= 0xff01 && u <= 0xff5e);
 }
 
-// A boundary under Unicode's rules whatever the text around it.
-bool certainBoundary(QStringView text, qsizetype position)
+// Whether the code unit may join what follows even where that stands alone: a CR (a LF),
+// a prepended concatenation mark (anything), half a surrogate pair.
+bool joinsWhatFollows(char16_t u)
 {
-    return position <= 0 || position >= text.size()
-        || (standsAlone(text.utf16()[position - 1]) && standsAlone(text.utf16()[position]));
+    return u == u'\r' || QChar::isSurrogate(u) || (u >= 0x0600 && u <= 0x0605) || u == 0x06dd || u == 0x070f
+        || u == 0x0890 || u == 0x0891 || u == 0x08e2 || u == 0x0d4e;
 }
 
-// No code point below U+0900 or from U+2000 to U+A7FF (punctuation, symbols, kana, CJK,
-// Yi) belongs to a script whose boundaries Qt tailors: most of any text.
+// A boundary under Unicode's rules whatever the text around it: before a character that
+// stands alone, after one that does not join it.
+bool certainBoundary(QStringView text, qsizetype position)
+{
+    const char16_t *units = text.utf16();
+    return position <= 0 || position >= text.size()
+        || (standsAlone(units[position]) && (standsAlone(units[position - 1]) || !joinsWhatFollows(units[position - 1])));
+}
+
+// No code point below U+0900, from U+2000 to U+A7FF (punctuation, symbols, kana, CJK, Yi)
+// or from U+AA80 to the end of the basic plane but for the surrogates (Hangul syllables,
+// the full-width forms) belongs to a script whose boundaries Qt tailors: most of any text.
 bool outsideTailoredScripts(char32_t ucs4)
 {
-    return ucs4 < 0x0900 || (ucs4 >= 0x2000 && ucs4 < 0xa800);
+    return ucs4 < 0x0900 || (ucs4 >= 0x2000 && ucs4 < 0xa800) || (ucs4 >= 0xaa80 && ucs4 < 0xd800)
+        || (ucs4 >= 0xe000 && ucs4 <= 0xffff);
 }
 
 // Qt tailors the boundaries of these scripts to their syllables (and Thai to libthai's
@@ -65,8 +76,8 @@ bool ofTailoredScript(char32_t ucs4)
 // the script of each.
 constexpr char32_t tableStart = 0x0900;
 constexpr char32_t tableEnd = 0x2000;
-const std::bitset<tableEnd - tableStart> tailoredTable = [] {
-    std::bitset<tableEnd - tableStart> tailored;
+const std::array<bool, tableEnd - tableStart> tailoredTable = [] {
+    std::array<bool, tableEnd - tableStart> tailored{};
     for (char32_t at = tableStart; at < tableEnd; ++at)
         tailored[at - tableStart] = ofTailoredScript(at);
     return tailored;
@@ -79,18 +90,46 @@ inline bool tailoredScript(char32_t ucs4)
     return ucs4 < tableEnd ? tailoredTable[ucs4 - tableStart] : ofTailoredScript(ucs4);
 }
 
+// A letter of a script whose boundaries Qt leaves to Unicode's rules: an ASCII letter, a
+// common ideograph or a Hangul syllable.
+bool untailoredLetter(char16_t u)
+{
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= 0x4e00 && u <= 0x9fa5)
+        || (u >= 0xac00 && u <= 0xd7a3);
+}
+
+// A consonant or independent vowel of a script whose boundaries Qt tailors: a letter that
+// no syllable takes in after a character that stands alone, and no mark.
+bool tailoredLetter(char16_t u)
+{
+    const bool letterRange = (u >= 0x0900 && u < 0x0d80 && (u & 0x7f) >= 0x05 && (u & 0x7f) <= 0x39)
+        || (u >= 0x0d85 && u <= 0x0dc6) || (u >= 0x0e01 && u <= 0x0e2e) || (u >= 0x0e81 && u <= 0x0eae)
+        || (u >= 0x0f40 && u <= 0x0f6c) || (u >= 0x1000 && u <= 0x102a) || (u >= 0x1780 && u <= 0x17b3);
+    // Unassigned code points in those ranges have no script of their own.
+    return letterRange && tailoredScript(u);
+}
+
 // Qt gives blanks, digits, punctuation and marks the script of the run they stand in, at
 // the start of a text the script of the first letter after them: " \u093F" alone is a
-// Devanagari run, after "a" part of a Latin one. A Latin letter or a common ideograph
-// that follows a certain boundary ends any run before it and starts an untailored one:
-// there the finder over the text from that point sees the same runs as over the whole.
-bool splitsRuns(QStringView text, qsizetype position)
+// Devanagari run, after "a" part of a Latin one. A letter of an untailored script after a
+// character that stands alone ends any run before it and starts an untailored one: there
+// the finder over the text from that point sees the same runs as over the whole.
+bool startsUntailoredRun(QStringView text, qsizetype position)
 {
     if (position <= 0 || position >= text.size())
         return true;
-    const char16_t u = text[position].unicode();
-    const bool letter = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= 0x4e00 && u <= 0x9fa5);
-    return letter && certainBoundary(text, position);
+    return standsAlone(text.utf16()[position - 1]) && untailoredLetter(text.utf16()[position]);
+}
+
+// The same holds at a consonant of a tailored script after a character that stands alone:
+// it starts a run of its script or goes on with one, and a syllable (a Thai cell) of its
+// own, since none of those scripts' syllables takes in a blank, digit or punctuation mark.
+// Every word of a Hindi or Thai text starts at one, so the finder never goes through a
+// whole long text for a cut near its start.
+bool splitsRuns(QStringView text, qsizetype position)
+{
+    return startsUntailoredRun(text, position)
+        || (standsAlone(text.utf16()[position - 1]) && tailoredLetter(text.utf16()[position]));
 }
 
 // Where the first code point of a tailored script from from to before to starts; to
@@ -112,13 +151,18 @@ qsizetype firstTailored(QStringView text, qsizetype from, qsizetype to)
     return to;
 }
 
-// How much of the text a part looks through at a time for the next tailored script: a
-// count or a cut near the start of a long text does not read it to its end.
+// How much of the text a part looks through at a time for the next tailored script, and
+// how long a part with one grows before it ends at the next split: a count or a cut near
+// the start of a long text does not read it to its end, and the finder is not started
+// anew for each word.
 constexpr qsizetype lookAhead = 4096;
+constexpr qsizetype tailoredPartSize = 1024;
+constexpr qsizetype finderPieceSize = 256;
 
 // The end of the part that starts at a split: up to the last split before the next
 // tailored script (or the text's end, or the end of a stretch without one) when there is
-// one before it, else from the split through the tailored script to the next split.
+// one before it, else from the split through the tailored script to the next split that
+// starts an untailored run, or to a split at least tailoredPartSize code units on.
 qsizetype partEnd(QStringView text, qsizetype from, bool *tailored)
 {
     *tailored = false;
@@ -139,31 +183,80 @@ qsizetype partEnd(QStringView text, qsizetype from, bool *tailored)
             break;
     }
     *tailored = true;
-    qsizetype end = first + 1;
-    while (!splitsRuns(text, end))
-        ++end;
-    return end;
+    const char16_t *units = text.utf16();
+    for (qsizetype end = first + 1; end < text.size(); ++end) {
+        if (standsAlone(units[end - 1])
+            && (untailoredLetter(units[end]) || (end - from >= tailoredPartSize && tailoredLetter(units[end]))))
+            return end;
+    }
+    return text.size();
+}
+
+// Whether a regional indicator (half of a flag) starts at the position.
+bool regionalIndicatorAt(QStringView text, qsizetype at)
+{
+    const char16_t *units = text.utf16();
+    return at >= 0 && at + 1 < text.size() && units[at] == 0xd83c && units[at + 1] >= 0xdde6 && units[at + 1] <= 0xddff;
 }
 
 // Calls mark(boundary) for each of the finder's boundaries over the text alone, after its
-// start, in order, until it returns false.
+// start, in order, until it returns false. Regional indicators pair from the start of
+// their run, as Unicode has them: right after an emoji or © the finder pairs each with
+// the next flag's first half.
 template <typename Mark>
 void forEachFinderBoundary(QStringView text, Mark mark)
 {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
     for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) {
+        if (regionalIndicatorAt(text, at - 2) && regionalIndicatorAt(text, at)) {
+            // The first boundary the finder has within a run of them; the run's start is
+            // its own.
+            qsizetype start = at - 2;
+            while (regionalIndicatorAt(text, start - 2))
+                start -= 2;
+            qsizetype end = at;
+            while (regionalIndicatorAt(text, end))
+                end += 2;
+            for (qsizetype pair = start + 4; pair < end; pair += 4) {
+                if (!mark(pair))
+                    return;
+            }
+            finder.setPosition(end);
+            if (!finder.isAtBoundary())
+                continue;
+            at = end;
+        }
         if (!mark(at))
             return;
     }
 }
 
-// The code point at a position, a surrogate pair whole.
-char32_t codePointAt(QStringView text, qsizetype at)
+// Whether the code point at a position is of a tailored script; its code units in length.
+inline bool tailoredAt(QStringView text, qsizetype at, qsizetype *length)
 {
-    const QChar unit = text[at];
-    if (unit.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
-        return QChar::surrogateToUcs4(unit, text[at + 1]);
-    return unit.unicode();
+    const char16_t *units = text.utf16();
+    char32_t ucs4 = units[at];
+    *length = 1;
+    if (ucs4 < tableStart)
+        return false;
+    if (ucs4 < tableEnd)
+        return tailoredTable[ucs4 - tableStart];
+    if (outsideTailoredScripts(ucs4))
+        return false;
+    if (QChar::isHighSurrogate(ucs4) && at + 1 < text.size() && QChar::isLowSurrogate(units[at + 1])) {
+        ucs4 = QChar::surrogateToUcs4(char16_t(ucs4), units[at + 1]);
+        *length = 2;
+    }
+    return tailoredScript(ucs4);
+}
+
+// Whether a boundary at the position would split a surrogate pair or a CR LF.
+inline bool splitsPair(QStringView text, qsizetype at)
+{
+    const char16_t *units = text.utf16();
+    return at > 0 && at < text.size()
+        && ((QChar::isHighSurrogate(units[at - 1]) && QChar::isLowSurrogate(units[at]))
+            || (units[at - 1] == u'\r' && units[at] == u'\n'));
 }
 
 // The boundaries of a piece of a run of a tailored script, after its start. Qt's finder
@@ -175,40 +268,49 @@ char32_t codePointAt(QStringView text, qsizetype at)
 template <typename Mark>
 void forEachTailoredBoundary(QStringView piece, Mark mark)
 {
-    QVarLengthArray<bool, 512> boundary(piece.size() + 1, false);
-    forEachFinderBoundary(piece, [&boundary](qsizetype at) {
-        boundary[at] = true;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, piece.data(), piece.size());
+    qsizetype next = finder.toNextBoundary();
+    // The finder's boundaries up to a position; whatever the rules around it, a surrogate
+    // pair and a CR LF stay whole.
+    const auto finderUpTo = [&](qsizetype until) {
+        for (; next > 0 && next <= until; next = finder.toNextBoundary()) {
+            if (!splitsPair(piece, next) && !mark(next))
+                return false;
+        }
         return true;
-    });
+    };
+    qsizetype length = 0;
     for (qsizetype at = 0; at < piece.size();) {
+        while (at < piece.size() && tailoredAt(piece, at, &length))
+            at += length;
+        if (!finderUpTo(at))
+            return;
         const qsizetype start = at;
-        char32_t ucs4 = 0;
-        while (at < piece.size() && !tailoredScript(ucs4 = codePointAt(piece, at)))
-            at += ucs4 > 0xffff ? 2 : 1;
+        while (at < piece.size() && !tailoredAt(piece, at, &length))
+            at += length;
         const QStringView others = piece.sliced(start, at - start);
         qsizetype inner = 1;
-        while (inner < others.size() && certainBoundary(others, inner))
-            boundary[start + inner++] = true;
-        if (inner < others.size()) {
-            std::fill(boundary.begin() + start + 1, boundary.begin() + at, false);
-            // Their end stays the finder's over the whole piece.
-            forEachFinderBoundary(others, [&boundary, start, &others](qsizetype next) {
-                if (next < others.size())
-                    boundary[start + next] = true;
-                return true;
-            });
+        for (; inner < others.size() && certainBoundary(others, inner); ++inner) {
+            if (!mark(start + inner))
+                return;
         }
-        if (at < piece.size())
-            at += ucs4 > 0xffff ? 2 : 1;
+        if (inner < others.size()) {
+            // Their end stays the finder's over the whole piece.
+            bool going = true;
+            forEachFinderBoundary(others, [&](qsizetype boundary) {
+                if (boundary >= others.size())
+                    return false;
+                if (boundary >= inner)
+                    going = mark(start + boundary);
+                return going;
+            });
+            if (!going)
+                return;
+        }
+        while (next > 0 && next < at)
+            next = finder.toNextBoundary();
     }
-    for (qsizetype at = 1; at <= piece.size(); ++at) {
-        // Whatever the rules around it, a surrogate pair and a CR LF stay whole.
-        const bool inside = at < piece.size()
-            && ((piece[at - 1].isHighSurrogate() && piece[at].isLowSurrogate())
-                || (piece[at - 1] == u'\r' && piece[at] == u'\n'));
-        if (boundary[at] && !inside && !mark(at))
-            return;
-    }
+    finderUpTo(piece.size());
 }
 
 // The text in consecutive pieces whose boundaries the finder over each piece alone gives
@@ -243,7 +345,9 @@ public:
             while (end < m_partEnd && certainBoundary(m_text, end + 1))
                 ++end;
         } else {
-            while (!certainBoundary(m_text, end))
+            // A part may end where no boundary is certain, before a Hangul syllable. The
+            // finder starts up for no fewer than finderPieceSize code units where it can.
+            while (end < m_partEnd && (end - m_start < finderPieceSize || !certainBoundary(m_text, end)))
                 ++end;
         }
         m_end = end;
@@ -275,6 +379,41 @@ private:
     bool m_tailored = false;
     bool m_unitsAreCharacters = false;
 };
+
+// The character boundaries nearest a position: the last at or before it, the first at or
+// after it. Only the piece that holds it is read, from the split before it.
+struct Around
+{
+    qsizetype before = 0;
+    qsizetype after = 0;
+};
+
+Around boundariesAround(QStringView text, qsizetype position)
+{
+    if (position <= 0)
+        return {0, 0};
+    if (position >= text.size())
+        return {text.size(), text.size()};
+    qsizetype from = position;
+    while (!splitsRuns(text, from))
+        --from;
+    Pieces piece(text, from);
+    while (piece.next() && piece.end() <= position) {
+    }
+    if (piece.start() == position || piece.unitsAreCharacters())
+        return {position, position};
+    const qsizetype within = position - piece.start();
+    Around around{piece.start(), piece.end()};
+    piece.forEachBoundary([&around, &piece, within](qsizetype at) {
+        if (at <= within)
+            around.before = piece.start() + at;
+        if (at < within)
+            return true;
+        around.after = piece.start() + at;
+        return false;
+    });
+    return around;
+}
 
 } // namespace
 
@@ -319,27 +458,12 @@ qsizetype endOfFirst(QStringView text, qsizetype count)
 
 qsizetype boundaryAtOrBefore(QStringView text, qsizetype position)
 {
-    if (position <= 0)
-        return 0;
-    if (position >= text.size())
-        return text.size();
-    qsizetype from = position;
-    while (!splitsRuns(text, from))
-        --from;
-    Pieces pieces(text, from);
-    while (pieces.next() && pieces.end() <= position) {
-    }
-    if (pieces.start() == position || pieces.unitsAreCharacters())
-        return position;
-    const qsizetype within = position - pieces.start();
-    qsizetype previous = 0;
-    pieces.forEachBoundary([&previous, within](qsizetype at) {
-        if (at > within)
-            return false;
-        previous = at;
-        return true;
-    });
-    return pieces.start() + previous;
+    return boundariesAround(text, position).before;
+}
+
+qsizetype boundaryAtOrAfter(QStringView text, qsizetype position)
+{
+    return boundariesAround(text, position).after;
 }
 
 } // namespace Graphemes

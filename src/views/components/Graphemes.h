@@ -6,9 +6,10 @@
 // emoji with its modifiers and joined people, a syllable of Thai or Hindi, as Qt's
 // boundary finder over the whole text has them, but for the blanks, emoji and line ends
 // within a run of a script whose syllables Qt finds itself: those follow Unicode's own
-// rules, so that no count or cut ever splits a surrogate pair or a CR LF. Counting a text
-// of megabytes stays quick: only stretches that may combine go through the finder, each
-// with all the text around it that its result depends on.
+// rules, so that no count or cut ever splits a surrogate pair or a CR LF, and a flag is
+// one character wherever it stands. Counting a text of megabytes stays quick: only
+// stretches that may combine go through the finder, each with all the text around it that
+// its result depends on, and a cut near a text's start reads only its beginning.
 namespace Graphemes {
 
 // How many characters the text shows.
@@ -19,5 +20,8 @@ qsizetype endOfFirst(QStringView text, qsizetype count);
 
 // The last character boundary at or before the position.
 qsizetype boundaryAtOrBefore(QStringView text, qsizetype position);
+
+// The first character boundary at or after the position.
+qsizetype boundaryAtOrAfter(QStringView text, qsizetype position);
 
 } // namespace Graphemes
