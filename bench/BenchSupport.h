@@ -51,6 +51,15 @@ inline qint64 threadCpuNs()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+// Processor time of one run of work on this thread, in milliseconds.
+template <typename Work>
+double cpuMilliseconds(Work work)
+{
+    const qint64 start = threadCpuNs();
+    work();
+    return double(threadCpuNs() - start) / 1e6;
+}
+
 // The longest the event loop goes without a turn: a 1 ms precise timer ticks from
 // construction on, and the longest stretch between two ticks, or between the last tick
 // and the call of longestMs, is the longest the loop was held.

@@ -33,15 +33,6 @@ namespace {
 
 using SearchEnvelope = PayloadEnvelope<QList<ProjectFileSearchResult>, "results">;
 
-// Processor time of one run of work on this thread, in milliseconds.
-template <typename Work>
-double milliseconds(Work work)
-{
-    const qint64 start = BenchSupport::threadCpuNs();
-    work();
-    return double(BenchSupport::threadCpuNs() - start) / 1e6;
-}
-
 struct Figures
 {
     double parseOnly = 0; // medians, ms
@@ -70,11 +61,11 @@ std::optional<Figures> measure(const QByteArray &reply, int rows, int pairs)
         double parseMs = 0;
         double fullMs = 0;
         if (pair % 2 == 0) {
-            parseMs = milliseconds(parseOnly);
-            fullMs = milliseconds(full);
+            parseMs = BenchSupport::cpuMilliseconds(parseOnly);
+            fullMs = BenchSupport::cpuMilliseconds(full);
         } else {
-            fullMs = milliseconds(full);
-            parseMs = milliseconds(parseOnly);
+            fullMs = BenchSupport::cpuMilliseconds(full);
+            parseMs = BenchSupport::cpuMilliseconds(parseOnly);
         }
         parseTimes.push_back(parseMs);
         fullTimes.push_back(fullMs);

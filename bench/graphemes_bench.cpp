@@ -25,15 +25,6 @@
 
 namespace {
 
-// Processor time of one run of work on this thread, in milliseconds.
-template <typename Work>
-double milliseconds(Work work)
-{
-    const qint64 start = BenchSupport::threadCpuNs();
-    work();
-    return double(BenchSupport::threadCpuNs() - start) / 1e6;
-}
-
 struct Sample
 {
     const char *name;
@@ -80,10 +71,10 @@ int main(int argc, char **argv)
             qsizetype after = 0;
             qsizetype shown = 0;
             for (int round = 0; round < rounds; ++round) {
-                counts.push_back(milliseconds([&] { characters = Graphemes::count(text); }));
-                cuts.push_back(milliseconds([&] { cut = Graphemes::endOfFirst(text, 900); }));
-                afters.push_back(milliseconds([&] { after = Graphemes::boundaryAtOrAfter(text, 1001); }));
-                messages.push_back(milliseconds([&] { shown = ClippedLabel::boundedMessage(text).size(); }));
+                counts.push_back(BenchSupport::cpuMilliseconds([&] { characters = Graphemes::count(text); }));
+                cuts.push_back(BenchSupport::cpuMilliseconds([&] { cut = Graphemes::endOfFirst(text, 900); }));
+                afters.push_back(BenchSupport::cpuMilliseconds([&] { after = Graphemes::boundaryAtOrAfter(text, 1001); }));
+                messages.push_back(BenchSupport::cpuMilliseconds([&] { shown = ClippedLabel::boundedMessage(text).size(); }));
             }
             // Each must really have done its work.
             if (characters < size / 4 || cut < 900 || after < 1001 || shown <= cut) {

@@ -48,10 +48,12 @@ struct BusyWindow
         QVERIFY(area && area->widget()->isAncestorOf(button));
         QScrollBar *bar = area->verticalScrollBar();
         QTRY_VERIFY(button->isEnabled());
-        // The page laid out with what it holds.
-        QTest::qWait(50);
         // Where a page that followed the focus would scroll by the margin it keeps around.
-        const int justAbove = button->mapTo(area->widget(), QPoint(0, 0)).y() - 10;
+        const auto aboveButton = [&] { return button->mapTo(area->widget(), QPoint(0, 0)).y() - 10; };
+        // The page laid out with what it holds, which takes longer on a loaded machine.
+        QTRY_VERIFY(bar->maximum() >= aboveButton());
+        QTest::qWait(50);
+        const int justAbove = aboveButton();
         bar->setValue(justAbove);
         const int started = bar->value();
         QCOMPARE(started, justAbove);
