@@ -94,8 +94,10 @@ inline bool tailoredScript(char32_t ucs4)
 // common ideograph or a Hangul syllable.
 bool untailoredLetter(char16_t u)
 {
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= 0x4e00 && u <= 0x9fa5)
-        || (u >= 0xac00 && u <= 0xd7a3);
+    // Asked of most code units of a text: the rest of the basic Latin and below first.
+    if (u < 0x4e00)
+        return char16_t((u | 0x20) - u'a') <= u'z' - u'a';
+    return u <= 0x9fa5 || (u >= 0xac00 && u <= 0xd7a3);
 }
 
 // A consonant or independent vowel of a script whose boundaries Qt tailors: a letter that
@@ -184,9 +186,15 @@ qsizetype partEnd(QStringView text, qsizetype from, bool *tailored)
     }
     *tailored = true;
     const char16_t *units = text.utf16();
-    for (qsizetype end = first + 1; end < text.size(); ++end) {
-        if (standsAlone(units[end - 1])
-            && (untailoredLetter(units[end]) || (end - from >= tailoredPartSize && tailoredLetter(units[end]))))
+    // The letter first: most code units of such a run are none of them.
+    const qsizetype longEnough = std::min(text.size(), from + tailoredPartSize);
+    qsizetype end = first + 1;
+    for (; end < longEnough; ++end) {
+        if (untailoredLetter(units[end]) && standsAlone(units[end - 1]))
+            return end;
+    }
+    for (; end < text.size(); ++end) {
+        if ((untailoredLetter(units[end]) || tailoredLetter(units[end])) && standsAlone(units[end - 1]))
             return end;
     }
     return text.size();
@@ -270,20 +278,42 @@ void forEachTailoredBoundary(QStringView piece, Mark mark)
 {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, piece.data(), piece.size());
     qsizetype next = finder.toNextBoundary();
-    // The finder's boundaries up to a position; whatever the rules around it, a surrogate
-    // pair and a CR LF stay whole.
-    const auto finderUpTo = [&](qsizetype until) {
+    // The finder's boundaries up to a position, the end of a run of the script; whatever
+    // the rules around it, a surrogate pair and a CR LF stay whole. Only where the run
+    // holds a code point of two units can one of them split: elsewhere the units on either
+    // side of each are of the script, or stand at the piece's end.
+    const auto finderUpTo = [&](qsizetype until, bool mayHoldPair) {
         for (; next > 0 && next <= until; next = finder.toNextBoundary()) {
-            if (!splitsPair(piece, next) && !mark(next))
+            if (!(mayHoldPair && splitsPair(piece, next)) && !mark(next))
                 return false;
         }
         return true;
     };
+    const char16_t *units = piece.utf16();
     qsizetype length = 0;
     for (qsizetype at = 0; at < piece.size();) {
-        while (at < piece.size() && tailoredAt(piece, at, &length))
+        // Most of such a run lies in the table: one look a code unit. A lone code unit of
+        // another script between two of the script, a blank between words, is the finder's
+        // on both sides and has nothing within: it goes with the run.
+        const auto inTable = [units](qsizetype at) {
+            return char16_t(units[at] - tableStart) < tableEnd - tableStart && tailoredTable[units[at] - tableStart];
+        };
+        bool wide = false;
+        for (;;) {
+            while (at < piece.size()) {
+                if (inTable(at))
+                    ++at;
+                else if (units[at] < tableEnd && at + 1 < piece.size() && inTable(at + 1))
+                    at += 2;
+                else
+                    break;
+            }
+            if (at >= piece.size() || !tailoredAt(piece, at, &length))
+                break;
             at += length;
-        if (!finderUpTo(at))
+            wide = wide || length > 1;
+        }
+        if (!finderUpTo(at, wide))
             return;
         const qsizetype start = at;
         while (at < piece.size() && !tailoredAt(piece, at, &length))
@@ -310,7 +340,7 @@ void forEachTailoredBoundary(QStringView piece, Mark mark)
         while (next > 0 && next < at)
             next = finder.toNextBoundary();
     }
-    finderUpTo(piece.size());
+    finderUpTo(piece.size(), true);
 }
 
 // The text in consecutive pieces whose boundaries the finder over each piece alone gives
