@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <QThread>
 
 #include <time.h>
@@ -48,6 +49,12 @@ QMap<qint64, QMap<int, QString>> holdersOf(const QString &path)
             holders.insert(process.toLongLong(), targets);
     }
     return holders;
+}
+
+bool waitForEnd(QProcess &process, int timeoutMs)
+{
+    const bool ended = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
+    return ended && process.error() != QProcess::FailedToStart;
 }
 
 int childProcessCount()

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QMap>
+#include <QProcess>
 #include <QString>
 #include <QTimer>
 
@@ -31,6 +32,11 @@ void alignDeadlineJustPastSecond(qint64 intervalMs, qint64 pastSecondMs);
 QMap<int, QString> descriptorsOf(const QString &process);
 // The processes that hold the file open, each with what its descriptors lead to.
 QMap<qint64, QMap<int, QString>> holdersOf(const QString &path);
+
+// Runs the event loop until the process has ended, whether or not its end has already been
+// seen: QProcess::waitForFinished() is false for a process whose end an earlier event loop
+// handled. False when it does not end in time or never started.
+bool waitForEnd(QProcess &process, int timeoutMs = 30000);
 
 // How many child processes this process has right now.
 int childProcessCount();
