@@ -7,6 +7,7 @@
 #include "app/PrivateSocketPath.h"
 #include "app/SingleInstance.h"
 #include "stores/GlobalConfigStore.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -171,7 +172,7 @@ private:
     }
     bool waitUntilListening(QProcess &program) const { return waitUntilListening(program, socketPath()); }
 
-    static bool ended(QProcess &program, int timeoutMs = startTimeoutMs) { return program.waitForFinished(timeoutMs); }
+    static bool ended(QProcess &program, int timeoutMs = startTimeoutMs) { return TestSupport::waitForEnd(program, timeoutMs); }
 
     // A further start hands over to the running program and ends, reporting windows open.
     void laterStartHandsOver(int windows) { handsOver(*start(), windows); }
@@ -197,7 +198,7 @@ private:
         for (const QStringList &tried : {options, QStringList{QStringLiteral("--map-root-user")} + options}) {
             QProcess probe;
             probe.start(QStringLiteral("unshare"), tried + QStringList{QStringLiteral("true")});
-            if (probe.waitForFinished() && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+            if (ended(probe, promptlyMs) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
                 return tried;
         }
         return std::nullopt;
@@ -230,7 +231,7 @@ private:
         for (const QStringList &tried : {options, QStringList{QStringLiteral("--map-root-user")} + options}) {
             QProcess probe;
             probe.start(QStringLiteral("unshare"), tried + QStringList{QStringLiteral("true")});
-            if (probe.waitForFinished() && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+            if (ended(probe, promptlyMs) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
                 return start(QStringLiteral("unshare"), tried + QStringList{QStringLiteral("sh"), QStringLiteral("-c"),
                                                                             QStringLiteral("\"$0\"; :"),
                                                                             QStringLiteral(VANTOREL_EXECUTABLE)});
@@ -284,7 +285,7 @@ private:
             if (program->state() != QProcess::NotRunning) {
                 ::kill(pid_t(program->processId()), SIGCONT);
                 program->kill();
-                program->waitForFinished();
+                ended(*program);
             }
         }
         m_programs.clear();
@@ -362,7 +363,7 @@ private slots:
         QProcess *first = start();
         QVERIFY(waitUntilListening(*first));
         first->kill(); // SIGKILL: no clean-up of any kind
-        QVERIFY(first->waitForFinished());
+        QVERIFY(ended(*first));
         QVERIFY(QFile::exists(lockPath()));
         QVERIFY(QFile::exists(socketPath()));
 
@@ -417,7 +418,7 @@ private slots:
         QCOMPARE(first->state(), QProcess::Running);
 
         first->kill(); // and with it, at once, the program in its namespace
-        QVERIFY(first->waitForFinished());
+        QVERIFY(ended(*first));
         QTRY_VERIFY_WITH_TIMEOUT(!answers(socketPath()), promptlyMs);
         QCOMPARE(lockHolder(lockPath()), idInNamespace);
 
@@ -561,7 +562,7 @@ private slots:
         waitUntilWaitingFor(*first, endsBefore);
         QCOMPARE(waiting->state(), QProcess::Running);
         first->kill();
-        QVERIFY(first->waitForFinished());
+        QVERIFY(ended(*first));
 
         QVERIFY(waitUntilListening(*waiting));
         QVERIFY(holds(*waiting, lockPath()));

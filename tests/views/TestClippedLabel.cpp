@@ -7,6 +7,7 @@
 // characters as Qt's boundary finder over the whole text has them.
 
 #include "SelectionRoads.h"
+#include "support/TestSupport.h"
 #include "views/components/ClippedLabel.h"
 
 #include <QApplication>
@@ -507,9 +508,9 @@ private slots:
         }
         QVERIFY2(waitForLine(peer, output, "text"), output.constData());
         QCOMPARE(peerText(output), expected);
-        QVERIFY(QTest::qWaitFor([&pointer] { return pointer.state() == QProcess::NotRunning; }, 20000));
+        QVERIFY(TestSupport::waitForEnd(pointer, 20000));
         peer.kill();
-        peer.waitForFinished();
+        TestSupport::waitForEnd(peer);
     }
 
     // A message shows its first 900 characters and counts them as the finder over the
