@@ -1178,7 +1178,7 @@ private slots:
         script({out("up\n")}, project.recordPath());
         QProcess started;
         startHost(started, host, {project.root(), TestSupport::fakePythonPath(), "exit", "1"});
-        QVERIFY(started.waitForFinished(runTimeoutMs));
+        QVERIFY(TestSupport::waitForEnd(started, runTimeoutMs));
         const QStringList printed = QString::fromUtf8(started.readAllStandardOutput()).split(u'\n');
         if (error.isEmpty()) {
             QCOMPARE(started.exitCode(), 0);
@@ -1202,7 +1202,7 @@ private slots:
         script({out("up\n"), waitForSignal()});
         QProcess host;
         startHost(host, CHAT_CLIENT_HOST, {project.root(), TestSupport::fakePythonPath(), "exit", "1", "64"});
-        QVERIFY(host.waitForFinished(runTimeoutMs));
+        QVERIFY(TestSupport::waitForEnd(host, runTimeoutMs));
         QCOMPARE(host.exitCode(), 0);
         const qint64 pid = host.readAllStandardOutput().trimmed().toLongLong();
         QVERIFY(pid > 0);
@@ -1242,7 +1242,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT((printed += host.readAllStandardOutput()).count('\n') >= 2, runTimeoutMs);
             QCOMPARE(::kill(-pid_t(host.processId()), groupSignal), 0);
         }
-        QVERIFY(host.waitForFinished(runTimeoutMs));
+        QVERIFY(TestSupport::waitForEnd(host, runTimeoutMs));
         const int ending = road == "killed" ? SIGKILL : groupSignal;
         QCOMPARE(host.exitStatus(), ending ? QProcess::CrashExit : QProcess::NormalExit);
         QCOMPARE(host.exitCode(), ending);
@@ -1373,7 +1373,7 @@ private slots:
         if (!hangUp) {
             QVERIFY(QFile(go).open(QIODevice::WriteOnly));
             QTRY_VERIFY_WITH_TIMEOUT(said().contains("heard typed"), runTimeoutMs);
-            QVERIFY(shell.waitForFinished(runTimeoutMs));
+            QVERIFY(TestSupport::waitForEnd(shell, runTimeoutMs));
             QCOMPARE(shell.exitCode(), 0);
         }
 
