@@ -346,14 +346,15 @@ void ChatProcessController::readPending()
         return;
     const bool outputLeft = readChunk(*m_stdoutReader, Stream::standardOutput);
     const bool errorLeft = readChunk(*m_stderrReader, Stream::standardError);
-    if (outputLeft || errorLeft)
+    if (outputLeft || errorLeft) {
         m_readTimer.start();
-    // The end is recorded once the relay has passed on the child's last output.
-    else if (m_endStatus && outputEnded()) {
+    } else if (outputEnded()) {
         // A relay killed shortly before the client met its broken pipe is told of first,
         // so that the end keeps that reason rather than the bare exit status.
         watchRelayLife();
-        finishProcess(*m_endStatus);
+        // The end is recorded once the relay has passed on the child's last output.
+        if (m_endStatus)
+            finishProcess(*m_endStatus);
     }
 }
 
@@ -379,6 +380,10 @@ void ChatProcessController::watchRelayLife()
     const bool endedWithTheStreams = !m_relayLife->read(1).isEmpty();
     if (!endedWithTheStreams && !m_relayLife->atEnd())
         return; // it still relays
+    // Told once what it passed on before it went is in, so no entry comes after the word
+    // that the output is lost; readPending looks again when the streams end.
+    if (!endedWithTheStreams && !outputEnded())
+        return;
     m_relayLife.reset();
     if (endedWithTheStreams)
         return;

@@ -5,6 +5,7 @@
 #include "relay/RelayEnds.h"
 #include "support/TestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
@@ -991,7 +993,9 @@ private slots:
     }
 
     // The relay killed in the middle of a run: the last error names it and says the output
-    // is no longer recorded, and so does the status line (outputLost). A fatal error the
+    // is no longer recorded, and so does the status line (outputLost), once all the relay
+    // passed on before it went is in the entries (it is killed with its pipe to the
+    // workbench full, which takes several turns to read). A fatal error the
     // client reported before stays the last error; the status line is told all the same. The
     // state follows the client: running while a client that passes over write errors runs
     // on, its end recorded when it ends, the last error kept over the exit status. A new
@@ -1016,18 +1020,29 @@ private slots:
         StateTrail trail(controller);
         QSignalSpy lost(&controller, &ChatProcessController::outputLost);
         const QString progress = project.root() + "/progress";
-        QJsonArray steps{QJsonObject{
-            {"ticks", 600}, {"every", 0.05}, {"progress", progress}, {"ignore_errors", passesOverWriteErrors}}};
+        const QString burst = QStringLiteral("relayed before the relay went, 中转\n");
+        constexpr int burstLines = 1500; // twice what the workbench reads a turn
+        QJsonArray steps{QJsonObject{{"stdout", burst}, {"repeat", burstLines}},
+                         QJsonObject{{"ticks", 600}, {"every", 0.05}, {"progress", progress},
+                                     {"ignore_errors", passesOverWriteErrors}}};
         if (reported)
             steps.prepend(err(fatalLine(reported)));
+        qsizetype entriesAtLoss = -1;
+        connect(&controller, &ChatProcessController::outputLost, &controller,
+                [&] { entriesAtLoss = controller.entryCount(); });
         QVERIFY(startClient(controller, project, steps));
-        QTRY_VERIFY_WITH_TIMEOUT(controller.entryCount() >= 4, runTimeoutMs);
+        // No event loop meanwhile: the relay fills its pipe to the workbench and waits.
+        QDeadlineTimer ticking(runTimeoutMs);
+        while (progressIn(progress) < 5 && !ticking.hasExpired())
+            QThread::msleep(20);
+        QVERIFY(progressIn(progress) >= 5);
         const QList<qint64> relay = holdersOf(project.logFolder() + '/' + project.logFiles().value(0)).keys();
         QCOMPARE(relay.size(), 1);
         QCOMPARE(::kill(pid_t(relay.first()), SIGKILL), 0);
 
         const OptionalText lastError = reported ? reported : OptionalText(relayEndedError());
         QTRY_COMPARE_WITH_TIMEOUT(lost.count(), 1, runTimeoutMs);
+        QVERIFY2(entriesAtLoss > (reported ? 1 : 0) + burstLines / 2, qPrintable(QString::number(entriesAtLoss)));
         QCOMPARE(lost.first().first().toString(), relayEndedError());
         QCOMPARE(controller.lastError(), lastError);
         if (passesOverWriteErrors) {
@@ -1043,6 +1058,7 @@ private slots:
         QCOMPARE(controller.exitCode(), std::optional<int>(passesOverWriteErrors ? SIGTERM : 1));
         QCOMPARE(controller.lastError(), lastError);
         QCOMPARE(lost.count(), 1);
+        QCOMPARE(controller.entryCount(), entriesAtLoss);
         QCOMPARE(trail.states().first(2), (QStringList{"launching", "running"}));
         QCOMPARE(trail.states().last(), QStringLiteral("failed"));
 
