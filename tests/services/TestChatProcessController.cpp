@@ -1178,7 +1178,7 @@ private slots:
         script({out("up\n")}, project.recordPath());
         QProcess started;
         startHost(started, host, {project.root(), TestSupport::fakePythonPath(), "exit", "1"});
-        QVERIFY(started.waitForFinished(runTimeoutMs));
+        QVERIFY(TestSupport::waitForEnd(started, runTimeoutMs));
         const QStringList printed = QString::fromUtf8(started.readAllStandardOutput()).split(u'\n');
         if (error.isEmpty()) {
             QCOMPARE(started.exitCode(), 0);
@@ -1202,7 +1202,7 @@ private slots:
         script({out("up\n"), waitForSignal()});
         QProcess host;
         startHost(host, CHAT_CLIENT_HOST, {project.root(), TestSupport::fakePythonPath(), "exit", "1", "64"});
-        QVERIFY(host.waitForFinished(runTimeoutMs));
+        QVERIFY(TestSupport::waitForEnd(host, runTimeoutMs));
         QCOMPARE(host.exitCode(), 0);
         const qint64 pid = host.readAllStandardOutput().trimmed().toLongLong();
         QVERIFY(pid > 0);
@@ -1242,7 +1242,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT((printed += host.readAllStandardOutput()).count('\n') >= 2, runTimeoutMs);
             QCOMPARE(::kill(-pid_t(host.processId()), groupSignal), 0);
         }
-        QVERIFY(host.waitForFinished(runTimeoutMs));
+        QVERIFY(TestSupport::waitForEnd(host, runTimeoutMs));
         const int ending = road == "killed" ? SIGKILL : groupSignal;
         QCOMPARE(host.exitStatus(), ending ? QProcess::CrashExit : QProcess::NormalExit);
         QCOMPARE(host.exitCode(), ending);
@@ -1255,9 +1255,9 @@ private slots:
             return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
         };
         const int atQuit = written().toInt();
-        QTest::qWait(5000);
+        // No write failed, and it goes on writing.
+        QTRY_VERIFY_WITH_TIMEOUT(written().toInt() >= atQuit + 20 || !processRuns(pid), runTimeoutMs);
         QVERIFY(processRuns(pid));
-        // No write failed, and it went on writing.
         QVERIFY2(written().toInt() >= atQuit + 20, qPrintable(written() + " after " + QString::number(atQuit)));
 
         // The relay holds only its own ends, not the workbench's lock, files or output: the
@@ -1358,7 +1358,7 @@ private slots:
             terminal.close();
         QTRY_VERIFY_WITH_TIMEOUT(!processRuns(workbench), runTimeoutMs);
         if (hangUp)
-            QTRY_VERIFY_WITH_TIMEOUT(shell.state() == QProcess::NotRunning, runTimeoutMs);
+            QVERIFY(TestSupport::waitForEnd(shell, runTimeoutMs));
         else
             QTRY_VERIFY_WITH_TIMEOUT(said().contains(ended), runTimeoutMs);
 
@@ -1373,7 +1373,7 @@ private slots:
         if (!hangUp) {
             QVERIFY(QFile(go).open(QIODevice::WriteOnly));
             QTRY_VERIFY_WITH_TIMEOUT(said().contains("heard typed"), runTimeoutMs);
-            QVERIFY(shell.waitForFinished(runTimeoutMs));
+            QVERIFY(TestSupport::waitForEnd(shell, runTimeoutMs));
             QCOMPARE(shell.exitCode(), 0);
         }
 
