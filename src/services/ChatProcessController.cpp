@@ -284,6 +284,8 @@ void ChatProcessController::stop()
         // An ended child is not signalled again: the run ends once its last output is in.
         if (!m_endStatus && m_process->state() != QProcess::NotRunning) {
             m_process->terminate();
+            // A stopped client would hold the request until the kill; continued, it takes it.
+            ::kill(pid_t(m_process->processId()), SIGCONT);
             // Precise: a coarse timer may kill up to 5 % before the grace period is over.
             QTimer::singleShot(killDelayMs, Qt::PreciseTimer, this, [this, run = m_run] {
                 if (run == m_run && m_process && m_process->state() != QProcess::NotRunning)

@@ -736,15 +736,19 @@ private slots:
     }
 
     // Terminate first; a client that ignores it is killed 3 seconds later, never sooner
-    // (the stop is timed where a timer allowed to fire early would do so).
+    // (the stop is timed where a timer allowed to fire early would do so). A stopped client
+    // is continued, so that it takes the request rather than the kill.
     void stops_data()
     {
         QTest::addColumn<QJsonArray>("steps");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<int>("killedAfterMs");
+        QTest::addColumn<bool>("stoppedFirst"); // by SIGSTOP
 
-        QTest::newRow("ends on SIGTERM") << QJsonArray{out("ready\n"), waitForSignal()} << 15 << 0;
-        QTest::newRow("ignores SIGTERM") << QJsonArray{ignoreTerm(), out("ready\n"), waitForSignal()} << 9 << 3000;
+        QTest::newRow("ends on SIGTERM") << QJsonArray{out("ready\n"), waitForSignal()} << 15 << 0 << false;
+        QTest::newRow("ignores SIGTERM") << QJsonArray{ignoreTerm(), out("ready\n"), waitForSignal()} << 9 << 3000
+                                         << false;
+        QTest::newRow("stopped, ends on SIGTERM") << QJsonArray{out("ready\n"), waitForSignal()} << 15 << 0 << true;
     }
 
     void stops()
@@ -752,12 +756,17 @@ private slots:
         QFETCH(QJsonArray, steps);
         QFETCH(int, exitCode);
         QFETCH(int, killedAfterMs);
+        QFETCH(bool, stoppedFirst);
 
         Project project;
         ChatProcessController controller;
         StateTrail trail(controller);
         QVERIFY(startClient(controller, project, steps));
         QTRY_COMPARE_WITH_TIMEOUT(controller.entryCount(), 1, runTimeoutMs);
+        if (stoppedFirst) {
+            QCOMPARE(::kill(*controller.pid(), SIGSTOP), 0);
+            QTRY_COMPARE_WITH_TIMEOUT(processState(*controller.pid()), 'T', runTimeoutMs);
+        }
 
         QElapsedTimer sinceStop;
         qint64 endedAfterMs = -1;
