@@ -208,23 +208,27 @@ bool ChatProcessController::start(const ProfileSummary &profile, const ProfileLa
     environment.insert(QStringLiteral("PYTHONPATH"), projectRoot);
     environment.insert(QStringLiteral("PYTHONUNBUFFERED"), QStringLiteral("1"));
     child->setProcessEnvironment(environment);
-    child->setInputChannelMode(QProcess::ForwardedInputChannel);
+    // A file or a pipe as standard input is the client's; a terminal is the person's, which
+    // the client, out of the terminal's session, could otherwise read as freely as the shell.
+    if (::isatty(STDIN_FILENO))
+        child->setStandardInputFile(QProcess::nullDevice());
+    else
+        child->setInputChannelMode(QProcess::ForwardedInputChannel);
     // The child writes into the relay's pipes, not into pipes of QProcess's own, which
     // would close with the workbench.
     child->setProcessChannelMode(QProcess::ForwardedChannels);
     child->setChildProcessModifier([output = relay.childOutput.get(), error = relay.childError.get()] {
         ::dup2(output, STDOUT_FILENO);
         ::dup2(error, STDERR_FILENO);
-        // A process group of its own: a terminal's Ctrl+C and hang-up reach the workbench's
-        // job, not this group, which the shell does not know of. In the terminal's session its
-        // job control still keeps the client off the terminal: with the read and write signals
-        // ignored, a read of an inherited terminal fails (EIO) instead of stopping the client or,
-        // once the workbench has quit, taking the shell's typing. Never stopped, the group is not
-        // hung up when the workbench's end orphans it. A fork's child leads no group, so setpgid
-        // cannot fail.
-        ::setpgid(0, 0);
-        ::signal(SIGTTIN, SIG_IGN);
-        ::signal(SIGTTOU, SIG_IGN);
+        // A session of its own, without a controlling terminal: the terminal's Ctrl+C and
+        // hang-up, which reach the workbench's job, miss it, and neither the client nor what
+        // it runs finds a terminal to stop on, spin on or ask on (/dev/tty cannot be opened).
+        // Its group is orphaned from the start, so a stopped member is never hung up when the
+        // workbench ends. Job-control signals come at their defaults, whatever the workbench
+        // was given. A fork's child leads no group, so setsid cannot fail.
+        ::setsid();
+        ::signal(SIGTTIN, SIG_DFL);
+        ::signal(SIGTTOU, SIG_DFL);
     });
     auto stdoutReader = std::make_unique<PipeReader>(std::move(relay.output));
     auto stderrReader = std::make_unique<PipeReader>(std::move(relay.error));
@@ -280,6 +284,8 @@ void ChatProcessController::stop()
         // An ended child is not signalled again: the run ends once its last output is in.
         if (!m_endStatus && m_process->state() != QProcess::NotRunning) {
             m_process->terminate();
+            // A stopped client would hold the request until the kill; continued, it takes it.
+            ::kill(pid_t(m_process->processId()), SIGCONT);
             // Precise: a coarse timer may kill up to 5 % before the grace period is over.
             QTimer::singleShot(killDelayMs, Qt::PreciseTimer, this, [this, run = m_run] {
                 if (run == m_run && m_process && m_process->state() != QProcess::NotRunning)

@@ -63,9 +63,10 @@ public:
     // relay or a child that cannot be started (the state is then failed).
     bool start(const ProfileSummary &profile, const ProfileLauncherSettings &settings,
                const std::optional<QString> &launchTicket, const GlobalLauncherConfig &config);
-    // Terminates the running client, and kills it when it still runs 3 seconds later. A
-    // client that has ended while its last output is still on its way is left to its end,
-    // which is recorded once that output is in; the state is stopping meanwhile.
+    // Terminates the running client, continuing it should it be stopped, and kills it when it
+    // still runs 3 seconds later. A client that has ended while its last output is still on
+    // its way is left to its end, which is recorded once that output is in; the state is
+    // stopping meanwhile.
     void stop();
 
 Q_SIGNALS:

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -201,6 +202,43 @@ bool processRuns(qint64 pid)
     return state != 0 && state != 'Z';
 }
 
+// Whether the signal has been sent to the process and not yet taken (acted on or discarded).
+bool signalPending(qint64 pid, int number)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if ((line.startsWith("SigPnd:") || line.startsWith("ShdPnd:"))
+            && (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (number - 1))))
+            return true;
+    }
+    return false;
+}
+
+// What the fake client's "run" step reports: the program's process id, then its end.
+qint64 programIn(const QString &report)
+{
+    QFile file(report);
+    return file.open(QIODevice::ReadOnly) ? file.readLine().trimmed().mid(4).toLongLong() : 0;
+}
+
+QString programEndIn(const QString &report)
+{
+    QFile file(report);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).section(u'\n', 1, 1) : QString();
+}
+
+QString identityOf(const char *path)
+{
+    struct stat info;
+    if (::stat(path, &info) != 0)
+        return {};
+    return QString::number(info.st_dev) + u':' + QString::number(info.st_ino);
+}
+
+const QString clientProgram = QStringLiteral(VANTOREL_FIXTURES_DIR "/client_program.py");
+
 // A pseudo-terminal whose master side the test holds, as a terminal emulator does.
 class PseudoTerminal final
 {
@@ -227,6 +265,65 @@ public:
 private:
     FileDescriptor m_master;
     QString m_path;
+};
+
+// The job-control shell (tests/fixtures/terminal_shell.py) with a pseudo-terminal as its
+// controlling terminal, running the chat client host of the project as its foreground job,
+// which goes by the road given once the client's first line is in. Whatever the test leaves
+// running goes with it.
+class TerminalShell final
+{
+public:
+    TerminalShell(const Project &project, const QString &road)
+        : m_go(project.root() + "/go")
+    {
+        m_shell.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ASAN_OPTIONS", "detect_leaks=0"); // a client's QProcess is left at exit on purpose
+        m_shell.setProcessEnvironment(environment);
+        m_shell.start("python3", {VANTOREL_FIXTURES_DIR "/terminal_shell.py", m_terminal.path(), m_go, CHAT_CLIENT_HOST,
+                                  project.root(), TestSupport::fakePythonPath(), road, "1"});
+    }
+    ~TerminalShell()
+    {
+        // The client leads its group, which holds what it runs.
+        if (m_client > 0)
+            ::kill(-pid_t(m_client), SIGKILL);
+        if (m_workbench > 0)
+            ::kill(pid_t(m_workbench), SIGKILL);
+    }
+
+    // The shell names its job, the workbench its client; false when they do not in time.
+    bool waitForTheJob(int timeoutMs)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                for (const QString &line : said()) {
+                    if (line.startsWith("job "))
+                        m_workbench = line.mid(4).toLongLong();
+                    else if (!m_client)
+                        m_client = line.toLongLong();
+                }
+                return m_workbench > 0 && m_client > 0;
+            },
+            timeoutMs);
+    }
+    qint64 workbench() const { return m_workbench; }
+    qint64 client() const { return m_client; }
+    PseudoTerminal &terminal() { return m_terminal; }
+    QProcess &process() { return m_shell; }
+    // Every line the shell and its job have printed so far.
+    QStringList said() { return QString::fromUtf8(m_printed += m_shell.readAllStandardOutput()).split(u'\n'); }
+    // Lets the shell read the terminal once its job has ended.
+    bool letRead() const { return QFile(m_go).open(QIODevice::WriteOnly); }
+
+private:
+    PseudoTerminal m_terminal;
+    QString m_go;
+    QProcess m_shell;
+    QByteArray m_printed;
+    qint64 m_workbench = 0;
+    qint64 m_client = 0;
 };
 
 // What the fake client's stdin reads brought, one line per read.
@@ -323,7 +420,7 @@ private slots:
         qputenv("PYTHONPATH", "/inherited/elsewhere");
     }
 
-    // Argument list, working directory, environment and standard input, as the client saw them.
+    // Argument list, working directory and environment, as the client saw them.
     void launchesTheClient_data()
     {
         QTest::addColumn<QString>("python");
@@ -367,7 +464,6 @@ private slots:
         QCOMPARE(QDir(record.value("cwd").toString()).canonicalPath(), QDir(project.root()).canonicalPath());
         QCOMPARE(record.value("pythonpath").toString(), project.root() + rootSuffix);
         QCOMPARE(record.value("unbuffered").toString(), QStringLiteral("1"));
-        QCOMPARE(record.value("stdin").toString(), standardInputIdentity());
         QCOMPARE(controller.state(), ChatProcessState::exited);
     }
 
@@ -642,15 +738,19 @@ private slots:
     }
 
     // Terminate first; a client that ignores it is killed 3 seconds later, never sooner
-    // (the stop is timed where a timer allowed to fire early would do so).
+    // (the stop is timed where a timer allowed to fire early would do so). A stopped client
+    // is continued, so that it takes the request rather than the kill.
     void stops_data()
     {
         QTest::addColumn<QJsonArray>("steps");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<int>("killedAfterMs");
+        QTest::addColumn<bool>("stoppedFirst"); // by SIGSTOP
 
-        QTest::newRow("ends on SIGTERM") << QJsonArray{out("ready\n"), waitForSignal()} << 15 << 0;
-        QTest::newRow("ignores SIGTERM") << QJsonArray{ignoreTerm(), out("ready\n"), waitForSignal()} << 9 << 3000;
+        QTest::newRow("ends on SIGTERM") << QJsonArray{out("ready\n"), waitForSignal()} << 15 << 0 << false;
+        QTest::newRow("ignores SIGTERM") << QJsonArray{ignoreTerm(), out("ready\n"), waitForSignal()} << 9 << 3000
+                                         << false;
+        QTest::newRow("stopped, ends on SIGTERM") << QJsonArray{out("ready\n"), waitForSignal()} << 15 << 0 << true;
     }
 
     void stops()
@@ -658,12 +758,17 @@ private slots:
         QFETCH(QJsonArray, steps);
         QFETCH(int, exitCode);
         QFETCH(int, killedAfterMs);
+        QFETCH(bool, stoppedFirst);
 
         Project project;
         ChatProcessController controller;
         StateTrail trail(controller);
         QVERIFY(startClient(controller, project, steps));
         QTRY_COMPARE_WITH_TIMEOUT(controller.entryCount(), 1, runTimeoutMs);
+        if (stoppedFirst) {
+            QCOMPARE(::kill(*controller.pid(), SIGSTOP), 0);
+            QTRY_COMPARE_WITH_TIMEOUT(processState(*controller.pid()), 'T', runTimeoutMs);
+        }
 
         QElapsedTimer sinceStop;
         qint64 endedAfterMs = -1;
@@ -1271,9 +1376,9 @@ private slots:
             return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
         };
         const int atQuit = written().toInt();
-        QTest::qWait(5000);
+        // No write failed, and it goes on writing.
+        QTRY_VERIFY_WITH_TIMEOUT(written().toInt() >= atQuit + 20 || !processRuns(pid), runTimeoutMs);
         QVERIFY(processRuns(pid));
-        // No write failed, and it went on writing.
         QVERIFY2(written().toInt() >= atQuit + 20, qPrintable(written() + " after " + QString::number(atQuit)));
 
         // The relay holds only its own ends, not the workbench's lock, files or output: the
@@ -1319,9 +1424,9 @@ private slots:
         QTest::newRow("terminal closed") << "stay" << QByteArray() << true << QString();
     }
 
-    // Started from a terminal, the client inherits it as its standard input. A read of it
-    // fails instead of stopping the client while the workbench runs, and once the workbench
-    // has gone (quit, Ctrl+C, the terminal closed) the client runs on and what the person
+    // Started from a terminal, the client gets no terminal: its standard input leads nowhere,
+    // so its reads end at once and never stop it, while the workbench runs and once it has
+    // gone (quit, Ctrl+C, the terminal closed); the client runs on, and what the person
     // types goes to the shell, however often the client reads.
     void leavesTheTerminalToTheShell()
     {
@@ -1331,36 +1436,14 @@ private slots:
         QFETCH(QString, ended);
         Project project;
         const QString report = project.root() + "/stdin-reads";
-        const QString go = project.root() + "/go";
         script({out("up\n"), QJsonObject{{"read_stdin", report}}});
-        PseudoTerminal terminal;
-        QProcess shell;
-        shell.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("ASAN_OPTIONS", "detect_leaks=0"); // a client's QProcess is left at exit on purpose
-        shell.setProcessEnvironment(environment);
-        shell.start("python3", {VANTOREL_FIXTURES_DIR "/terminal_shell.py", terminal.path(), go, CHAT_CLIENT_HOST,
-                                project.root(), TestSupport::fakePythonPath(), road, "1"});
-        QByteArray printed;
-        const auto said = [&] { return QString::fromUtf8(printed += shell.readAllStandardOutput()).split(u'\n'); };
-        // The shell names its job, the workbench its client.
-        qint64 workbench = 0;
-        qint64 client = 0;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                for (const QString &line : said()) {
-                    if (line.startsWith("job "))
-                        workbench = line.mid(4).toLongLong();
-                    else if (!client)
-                        client = line.toLongLong();
-                }
-                return workbench > 0 && client > 0;
-            }(),
-            runTimeoutMs);
-        const auto end = qScopeGuard([client] { ::kill(pid_t(client), SIGKILL); });
+        TerminalShell shell(project, road);
+        QVERIFY(shell.waitForTheJob(runTimeoutMs));
+        const qint64 workbench = shell.workbench();
+        const qint64 client = shell.client();
 
         if (road == "stay") {
-            QTRY_VERIFY_WITH_TIMEOUT(said().contains("up"), runTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(shell.said().contains("up"), runTimeoutMs);
             QTRY_VERIFY2_WITH_TIMEOUT(!readsIn(report).isEmpty() || processState(client) == 'T',
                                       qPrintable(QStringLiteral("the client's state: %1").arg(processState(client))),
                                       runTimeoutMs);
@@ -1369,32 +1452,222 @@ private slots:
             QVERIFY(processRuns(workbench));
         }
         if (!keys.isEmpty())
-            QVERIFY(terminal.type(keys));
+            QVERIFY(shell.terminal().type(keys));
         if (hangUp)
-            terminal.close();
+            shell.terminal().close();
         QTRY_VERIFY_WITH_TIMEOUT(!processRuns(workbench), runTimeoutMs);
         if (hangUp)
-            QTRY_VERIFY_WITH_TIMEOUT(shell.state() == QProcess::NotRunning, runTimeoutMs);
+            QVERIFY(TestSupport::waitForEnd(shell.process(), runTimeoutMs));
         else
-            QTRY_VERIFY_WITH_TIMEOUT(said().contains(ended), runTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(shell.said().contains(ended), runTimeoutMs);
 
         // The client reads on, and takes nothing of what is typed now.
         const qsizetype before = readsIn(report).size();
         if (!hangUp)
-            QVERIFY(terminal.type("typed\n"));
+            QVERIFY(shell.terminal().type("typed\n"));
         QTRY_VERIFY_WITH_TIMEOUT(readsIn(report).size() >= before + 3 || anyRead(readsIn(report)), runTimeoutMs);
         QVERIFY2(!anyRead(readsIn(report)), qPrintable(readsIn(report).join(", ")));
         QVERIFY(processRuns(client));
         QVERIFY(processState(client) != 'T');
         if (!hangUp) {
-            QVERIFY(QFile(go).open(QIODevice::WriteOnly));
-            QTRY_VERIFY_WITH_TIMEOUT(said().contains("heard typed"), runTimeoutMs);
-            QVERIFY(TestSupport::waitForEnd(shell, runTimeoutMs));
-            QCOMPARE(shell.exitCode(), 0);
+            QVERIFY(shell.letRead());
+            QTRY_VERIFY_WITH_TIMEOUT(shell.said().contains("heard typed"), runTimeoutMs);
+            QVERIFY(TestSupport::waitForEnd(shell.process(), runTimeoutMs));
+            QCOMPARE(shell.process().exitCode(), 0);
         }
 
         ::kill(pid_t(client), SIGTERM);
         QTRY_VERIFY_WITH_TIMEOUT(!processRuns(client), runTimeoutMs);
+    }
+
+    void programsOfTheClientFindNoTerminal_data()
+    {
+        QTest::addColumn<QStringList>("needs");    // programs that must be installed
+        QTest::addColumn<QStringList>("program");  // {root}: the project root
+        QTest::addColumn<int>("status");           // -1: any failure of the program's own
+        QTest::addColumn<QByteArray>("output");    // in the log; empty: not looked for
+
+        QTest::newRow("interactive bash") << QStringList{"bash"} << QStringList{"bash", "-ic", "echo hi"} << 0
+                                          << QByteArray("hi\n");
+        QTest::newRow("interactive dash") << QStringList{"dash"} << QStringList{"dash", "-i", "-c", "echo hi"} << 0
+                                          << QByteArray("hi\n");
+        QTest::newRow("a prompt on /dev/tty") << QStringList{"python3"} << QStringList{"python3", clientProgram, "tty"}
+                                              << 0 << QByteArray("tty ENXIO\n");
+        QTest::newRow("a read of standard input once it can be read")
+            << QStringList{"python3"} << QStringList{"python3", clientProgram, "stdin"} << 0 << QByteArray("stdin end\n");
+        QTest::newRow("ssh-keygen asking for a key's passphrase")
+            << QStringList{"ssh-keygen"}
+            << QStringList{"sh", "-c",
+                           "ssh-keygen -q -t ed25519 -N secret -f \"$0\" && exec env -u DISPLAY -u SSH_ASKPASS "
+                           "-u SSH_ASKPASS_REQUIRE ssh-keygen -y -f \"$0\"",
+                           "{root}/key"}
+            << -1 << QByteArray();
+    }
+
+    // Started from a terminal, what the client runs finds no terminal to stop on, spin on or
+    // ask on: an interactive shell runs its command and ends, a prompt on /dev/tty or a
+    // passphrase asked for fails at once, a read of standard input ends. What the person typed
+    // meanwhile stays for the shell.
+    void programsOfTheClientFindNoTerminal()
+    {
+        QFETCH(QStringList, needs);
+        QFETCH(QStringList, program);
+        QFETCH(int, status);
+        QFETCH(QByteArray, output);
+        for (const QString &needed : needs) {
+            if (QStandardPaths::findExecutable(needed).isEmpty())
+                QSKIP(qPrintable(needed + " is not installed"));
+        }
+        Project project;
+        program.replaceInStrings("{root}", project.root());
+        const QString run = project.root() + "/run";
+        const QString report = project.root() + "/program";
+        script({out("up\n"), awaitFile(run), QJsonObject{{"run", QJsonArray::fromStringList(program)}, {"report", report}},
+                waitForSignal()});
+        TerminalShell shell(project, "stay");
+        QVERIFY(shell.waitForTheJob(runTimeoutMs));
+        QTRY_VERIFY_WITH_TIMEOUT(shell.said().contains("up"), runTimeoutMs);
+        QVERIFY(shell.terminal().type("typed\n"));
+
+        QVERIFY(QFile(run).open(QIODevice::WriteOnly));
+        QTRY_VERIFY_WITH_TIMEOUT(programIn(report) > 0, runTimeoutMs);
+        const qint64 pid = programIn(report);
+        QTRY_VERIFY2_WITH_TIMEOUT(!programEndIn(report).isEmpty() || processState(pid) == 'T',
+                                  qPrintable(QStringLiteral("the program's state: %1").arg(processState(pid))),
+                                  runTimeoutMs);
+        QVERIFY2(processState(pid) != 'T', "the program is stopped");
+        const QString end = programEndIn(report);
+        if (status >= 0) {
+            QCOMPARE(end, "ended " + QString::number(status));
+        } else {
+            QVERIFY2(end.startsWith("ended ") && end != "ended 0" && !end.contains("signal"), qPrintable(end));
+        }
+        if (!output.isEmpty())
+            QTRY_VERIFY2_WITH_TIMEOUT(project.logBytes().contains(output), project.logBytes().constData(), runTimeoutMs);
+        QVERIFY(processRuns(shell.client()));
+
+        // The workbench killed, the shell takes the terminal back and reads the typing.
+        QCOMPARE(::kill(pid_t(shell.workbench()), SIGTERM), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(shell.said().contains("ended signal 15"), runTimeoutMs);
+        QVERIFY(shell.letRead());
+        QTRY_VERIFY_WITH_TIMEOUT(shell.said().contains("heard typed"), runTimeoutMs);
+        QVERIFY(TestSupport::waitForEnd(shell.process(), runTimeoutMs));
+    }
+
+    void stoppedClientOutlivesTheWorkbench_data()
+    {
+        QTest::addColumn<bool>("child"); // a program of the client's is stopped, not the client
+        QTest::addColumn<int>("stopSignal");
+        QTest::addColumn<bool>("killed"); // the workbench is killed, rather than quits
+
+        QTest::newRow("client stopped, workbench quits") << false << int(SIGSTOP) << false;
+        QTest::newRow("client stopped, workbench killed") << false << int(SIGSTOP) << true;
+        QTest::newRow("client sent SIGTSTP, workbench quits") << false << int(SIGTSTP) << false;
+        QTest::newRow("client's program stopped, workbench quits") << true << int(SIGSTOP) << false;
+        QTest::newRow("client's program sent SIGTSTP, workbench killed") << true << int(SIGTSTP) << true;
+    }
+
+    // A client stopped when the workbench ends, or a program of it stopped then, is not hung
+    // up by the end: it stays stopped and goes on once continued. A SIGTSTP, which no terminal
+    // of the client's can send, may be passed over.
+    void stoppedClientOutlivesTheWorkbench()
+    {
+        QFETCH(bool, child);
+        QFETCH(int, stopSignal);
+        QFETCH(bool, killed);
+        Project project;
+        const QString progress = project.root() + "/progress";
+        const QString report = project.root() + "/program";
+        if (child)
+            script({out("up\n"), QJsonObject{{"run", QJsonArray{"python3", clientProgram, "count", progress}},
+                                             {"report", report}}});
+        else
+            script({out("up\n"), QJsonObject{{"ticks", 100000}, {"every", 0.05}, {"progress", progress}}});
+
+        QProcess host;
+        startHost(host, CHAT_CLIENT_HOST, {project.root(), TestSupport::fakePythonPath(), "await", "1"});
+        QByteArray printed;
+        QTRY_VERIFY_WITH_TIMEOUT((printed += host.readAllStandardOutput()).contains("up\n"), runTimeoutMs);
+        const qint64 client = printed.split('\n').value(0).toLongLong();
+        QVERIFY(client > 0);
+        const auto end = qScopeGuard([client] { ::kill(-pid_t(client), SIGKILL); }); // the client and its program
+        qint64 stopped = client;
+        if (child) {
+            QTRY_VERIFY_WITH_TIMEOUT(programIn(report) > 0, runTimeoutMs);
+            stopped = programIn(report);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(progressIn(progress) > 0, runTimeoutMs);
+
+        QCOMPARE(::kill(pid_t(stopped), stopSignal), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(processState(stopped) == 'T' || !signalPending(stopped, stopSignal), runTimeoutMs);
+        const bool wasStopped = processState(stopped) == 'T';
+        if (stopSignal == SIGSTOP)
+            QVERIFY(wasStopped);
+        if (killed)
+            QCOMPARE(::kill(pid_t(host.processId()), SIGKILL), 0);
+        else
+            host.closeWriteChannel();
+        QVERIFY(TestSupport::waitForEnd(host, runTimeoutMs));
+        QCOMPARE(host.exitStatus(), killed ? QProcess::CrashExit : QProcess::NormalExit);
+
+        // Neither hung up nor continued by the workbench's end.
+        QVERIFY(processRuns(stopped));
+        QCOMPARE(processState(stopped) == 'T', wasStopped);
+        const int atContinue = progressIn(progress);
+        QCOMPARE(::kill(pid_t(stopped), SIGCONT), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(progressIn(progress) > atContinue || !processRuns(stopped), runTimeoutMs);
+        QVERIFY(processRuns(stopped));
+        QVERIFY(processRuns(client));
+    }
+
+    void inheritsAStandardInputThatIsNoTerminal_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("inherited"); // else /dev/null
+        QTest::newRow("a file") << "file" << true;
+        QTest::newRow("a pipe") << "pipe" << true;
+        QTest::newRow("/dev/null") << "null" << true;
+        QTest::newRow("a terminal") << "terminal" << false;
+    }
+
+    // The workbench's standard input is the client's, unless it is a terminal: that is the
+    // person's, and the client gets /dev/null instead.
+    void inheritsAStandardInputThatIsNoTerminal()
+    {
+        QFETCH(QString, input);
+        QFETCH(bool, inherited);
+        Project project;
+        PseudoTerminal terminal;
+        FileDescriptor given;
+        FileDescriptor pipeEnd;
+        if (input == "file") {
+            given.reset(::open(QFile::encodeName(project.root() + "/input").constData(), O_RDWR | O_CREAT, 0600));
+        } else if (input == "pipe") {
+            int ends[2];
+            QCOMPARE(::pipe(ends), 0);
+            given.reset(ends[0]);
+            pipeEnd.reset(ends[1]);
+        } else if (input == "null") {
+            given.reset(::open("/dev/null", O_RDONLY));
+        } else {
+            given.reset(::open(QFile::encodeName(terminal.path()).constData(), O_RDWR | O_NOCTTY));
+        }
+        QVERIFY(given.isOpen());
+        const FileDescriptor saved(::dup(STDIN_FILENO));
+        QVERIFY(saved.isOpen());
+
+        ChatProcessController controller;
+        QString expected;
+        {
+            const auto restore = qScopeGuard([&] { ::dup2(saved.get(), STDIN_FILENO); });
+            QCOMPARE(::dup2(given.get(), STDIN_FILENO), STDIN_FILENO);
+            expected = inherited ? standardInputIdentity() : identityOf("/dev/null");
+            QVERIFY(startClient(controller, project, {}));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), runTimeoutMs);
+        QCOMPARE(controller.state(), ChatProcessState::exited);
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(project.record().value("stdin").toString(), expected);
     }
 };
 

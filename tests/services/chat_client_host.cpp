@@ -2,13 +2,14 @@
 // given, holds a lock file there as the program holds its own and a file named "inherited"
 // open as one it was started with (not closed on exec), prints the client's process
 // id and, once the client's first lines have arrived, goes by the road given:
-//   chat_client_host <project root> <interpreter> quit|exit|killed|stay <lines> [<descriptor limit>]
+//   chat_client_host <project root> <interpreter> quit|exit|killed|stay|await <lines> [<descriptor limit>]
 // quit ends the event loop and destroys everything, as closing the last window does; exit
-// ends the process without destroying the controller; killed is SIGKILL; stay prints a
-// line and runs on, for a signal from outside. With a descriptor
-// limit, the soft limit is lowered to it below the inherited file, and descriptors inherited
-// likewise fill all but a few of the places left. A start that fails prints the state and
-// the last error, each on a line of its own, and the error on standard error.
+// ends the process without destroying the controller; killed is SIGKILL; stay prints "up"
+// and runs on, for a signal from outside; await prints "up" and quits once its standard
+// input ends. With a descriptor limit, the soft limit is lowered to it below the inherited
+// file, and descriptors inherited likewise fill all but a few of the places left. A start
+// that fails prints the state and the last error, each on a line of its own, and the error
+// on standard error.
 #include "models/GlobalLauncherConfig.h"
 #include "models/ProfileModels.h"
 #include "services/ChatProcessController.h"
@@ -17,12 +18,15 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLockFile>
+#include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,7 +59,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() != 5 && arguments.size() != 6) {
-        std::fprintf(stderr, "usage: chat_client_host <project root> <interpreter> quit|exit|killed|stay <lines> "
+        std::fprintf(stderr, "usage: chat_client_host <project root> <interpreter> quit|exit|killed|stay|await <lines> "
                              "[<descriptor limit>]\n");
         return 2;
     }
@@ -106,7 +110,7 @@ int main(int argc, char *argv[])
             std::exit(0);
         if (road == u"killed")
             std::raise(SIGKILL);
-        if (road == u"stay") {
+        if (road == u"stay" || road == u"await") {
             if (controller.entryCount() == lines) {
                 std::printf("up\n");
                 std::fflush(stdout);
@@ -114,6 +118,14 @@ int main(int argc, char *argv[])
             return;
         }
         QCoreApplication::quit();
+    });
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    input.setEnabled(road == u"await");
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char byte;
+        const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+        if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN))
+            QCoreApplication::quit();
     });
     return QCoreApplication::exec();
 }
