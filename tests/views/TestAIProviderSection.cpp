@@ -3,6 +3,7 @@
 
 #include "AIPageRig.h"
 #include "BusyWindow.h"
+#include "LargerFont.h"
 #include "WindowStates.h"
 
 #include "views/components/ClippedLabel.h"
@@ -31,22 +32,6 @@ QString stateLine(AIPageRig &rig)
 {
     return rig.find<QLabel>(QStringLiteral("settingsStateLine"))->text();
 }
-
-// The application's font made larger for as long as it lives; widgets made meanwhile
-// take it.
-struct LargerFont
-{
-    explicit LargerFont(qreal points)
-        : original(QApplication::font())
-    {
-        QFont larger = original;
-        larger.setPointSizeF(original.pointSizeF() + points);
-        QApplication::setFont(larger);
-    }
-    ~LargerFont() { QApplication::setFont(original); }
-
-    const QFont original;
-};
 
 } // namespace
 
