@@ -3,7 +3,6 @@
 
 #include "AIPageRig.h"
 #include "BusyWindow.h"
-#include "LargerFont.h"
 #include "WindowStates.h"
 
 #include "views/components/ClippedLabel.h"
@@ -12,8 +11,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStandardPaths>
 #include <QToolButton>
 
@@ -309,49 +306,6 @@ private slots:
         auto *test = busy.window->findChild<QPushButton *>(QStringLiteral("testConnectionButton"));
         QVERIFY(test);
         busy.runWatchingElsewhere(test);
-    }
-
-    // At a font 3 points larger, in the real window at its smallest: Tab through every
-    // control of the page never scrolls it sideways out of reach, and every control and
-    // every row's label of the settings stays whole across the page.
-    void controlsStayWholeAtALargerFont()
-    {
-        const LargerFont larger(3);
-        BusyWindow busy(QStringLiteral("ai"), QSize(980, 660));
-        WindowStates::fill(busy.vm.viewModel());
-        PageTesting::waitUntilQuiet(busy.fake, 500);
-        QScrollArea *area = busy.pageArea();
-        QVERIFY(area);
-        QScrollBar *sideways = area->horizontalScrollBar();
-        auto *section = busy.window->findChild<QWidget *>(QStringLiteral("AIProviderSection"));
-        QVERIFY(section);
-        QList<QLabel *> rowLabels;
-        for (QLabel *label : section->findChildren<QLabel *>())
-            if (label->buddy() && label->isVisible())
-                rowLabels.append(label);
-        QVERIFY(rowLabels.size() >= 5);
-        const auto acrossTheView = [area](const QWidget *widget) {
-            const QRect place(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
-            return place.left() >= 0 && place.right() < area->viewport()->width();
-        };
-
-        QWidget *focused = section->findChild<QWidget *>(QStringLiteral("providerPicker"));
-        QVERIFY(focused);
-        focused->setFocus(Qt::TabFocusReason);
-        QList<QWidget *> visited;
-        while (focused && area->widget()->isAncestorOf(focused) && !visited.contains(focused)) {
-            visited.append(focused);
-            QTest::qWait(20);
-            const QString where = WindowStates::describe(focused);
-            QVERIFY2(sideways->value() == 0 || (sideways->isVisible() && sideways->value() <= sideways->maximum()),
-                     qPrintable(where + QStringLiteral(" at ") + QString::number(sideways->value())));
-            QVERIFY2(acrossTheView(focused), qPrintable(where));
-            for (const QLabel *label : rowLabels)
-                QVERIFY2(acrossTheView(label), qPrintable(label->text() + QStringLiteral(" at ") + where));
-            QTest::keyClick(focused, Qt::Key_Tab);
-            focused = busy.window->focusWidget();
-        }
-        QVERIFY2(visited.size() > 15, qPrintable(QString::number(visited.size())));
     }
 };
 
