@@ -1,11 +1,13 @@
 // Renders the onboarding screen and every page offscreen, over a copy of the fake
 // project, into <folder>/onboarding.png and <folder>/<raw value>.png.
 //
-//     vantorel_screenshots <folder> [--dark] [--minimum] [--variants] [name...]
+//     vantorel_screenshots <folder> [--dark] [--minimum] [--variants] [--larger] [name...]
 //
 // Options may stand anywhere; an unknown option or page name is an error that lists the
 // valid ones. --dark draws in the dark palette (<name>-dark.png), --minimum at the window's minimum
-// size (<name>-minimum.png, <name>-dark-minimum.png); --variants writes all four.
+// size (<name>-minimum.png, <name>-dark-minimum.png); --variants writes all four. --larger
+// draws each of them at a font 6 points larger, the most the pages are laid out for
+// (<name>-larger.png, <name>-dark-minimum-larger.png).
 
 #include "ScreenshotScene.h"
 #include "models/SidebarItem.h"
@@ -14,6 +16,7 @@
 #include "support/TestSupport.h"
 #include "app/ApplicationSetup.h"
 #include "views/Appearance.h"
+#include "views/LargerFont.h"
 #include "views/PageTesting.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/Workspace.h"
@@ -29,6 +32,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -91,21 +95,26 @@ const ScreenshotScene *sceneNamed(const QString &name)
     return nullptr;
 }
 
-// One way to look at a page: its palette and window size.
+// One way to look at a page: its palette, window size and font.
 struct Condition
 {
     bool dark = false;
     bool minimum = false;
+    bool larger = false;
 
     QString suffix() const
     {
-        return QString(dark ? QStringLiteral("-dark") : QString()) + (minimum ? QStringLiteral("-minimum") : QString());
+        return QString(dark ? QStringLiteral("-dark") : QString()) + (minimum ? QStringLiteral("-minimum") : QString())
+               + (larger ? QStringLiteral("-larger") : QString());
     }
 };
 
 bool render(const QString &name, const Condition &condition, const QString &folder, const QString &projectRoot)
 {
     Appearance::use(condition.dark);
+    std::optional<LargerFont> larger;
+    if (condition.larger)
+        larger.emplace(6);
     const ScreenshotScene *scene = sceneNamed(name);
     FakeControlProgram fake;
     scriptDefaults(fake);
@@ -162,7 +171,8 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ApplicationSetup::configure();
-    const QStringList options{QStringLiteral("--dark"), QStringLiteral("--minimum"), QStringLiteral("--variants")};
+    const QStringList options{QStringLiteral("--dark"), QStringLiteral("--minimum"), QStringLiteral("--variants"),
+                              QStringLiteral("--larger")};
     QStringList known{QStringLiteral("onboarding")};
     for (SidebarItem item : SidebarItems::allCases())
         known.append(SidebarItems::rawValue(item));
@@ -195,9 +205,11 @@ int main(int argc, char *argv[])
             return usage();
         }
     }
-    QList<Condition> conditions{{chosen.contains(QStringLiteral("--dark")), chosen.contains(QStringLiteral("--minimum"))}};
+    const bool larger = chosen.contains(QStringLiteral("--larger"));
+    QList<Condition> conditions{
+        {chosen.contains(QStringLiteral("--dark")), chosen.contains(QStringLiteral("--minimum")), larger}};
     if (chosen.contains(QStringLiteral("--variants")))
-        conditions = {{false, false}, {true, false}, {false, true}, {true, true}};
+        conditions = {{false, false, larger}, {true, false, larger}, {false, true, larger}, {true, true, larger}};
     QDir().mkpath(folder);
     const QStringList names = words.isEmpty() ? known : words;
 

@@ -11,8 +11,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStandardPaths>
 #include <QToolButton>
 
@@ -31,22 +29,6 @@ QString stateLine(AIPageRig &rig)
 {
     return rig.find<QLabel>(QStringLiteral("settingsStateLine"))->text();
 }
-
-// The application's font made larger for as long as it lives; widgets made meanwhile
-// take it.
-struct LargerFont
-{
-    explicit LargerFont(qreal points)
-        : original(QApplication::font())
-    {
-        QFont larger = original;
-        larger.setPointSizeF(original.pointSizeF() + points);
-        QApplication::setFont(larger);
-    }
-    ~LargerFont() { QApplication::setFont(original); }
-
-    const QFont original;
-};
 
 } // namespace
 
@@ -324,49 +306,6 @@ private slots:
         auto *test = busy.window->findChild<QPushButton *>(QStringLiteral("testConnectionButton"));
         QVERIFY(test);
         busy.runWatchingElsewhere(test);
-    }
-
-    // At a font 3 points larger, in the real window at its smallest: Tab through every
-    // control of the page never scrolls it sideways out of reach, and every control and
-    // every row's label of the settings stays whole across the page.
-    void controlsStayWholeAtALargerFont()
-    {
-        const LargerFont larger(3);
-        BusyWindow busy(QStringLiteral("ai"), QSize(980, 660));
-        WindowStates::fill(busy.vm.viewModel());
-        PageTesting::waitUntilQuiet(busy.fake, 500);
-        QScrollArea *area = busy.pageArea();
-        QVERIFY(area);
-        QScrollBar *sideways = area->horizontalScrollBar();
-        auto *section = busy.window->findChild<QWidget *>(QStringLiteral("AIProviderSection"));
-        QVERIFY(section);
-        QList<QLabel *> rowLabels;
-        for (QLabel *label : section->findChildren<QLabel *>())
-            if (label->buddy() && label->isVisible())
-                rowLabels.append(label);
-        QVERIFY(rowLabels.size() >= 5);
-        const auto acrossTheView = [area](const QWidget *widget) {
-            const QRect place(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
-            return place.left() >= 0 && place.right() < area->viewport()->width();
-        };
-
-        QWidget *focused = section->findChild<QWidget *>(QStringLiteral("providerPicker"));
-        QVERIFY(focused);
-        focused->setFocus(Qt::TabFocusReason);
-        QList<QWidget *> visited;
-        while (focused && area->widget()->isAncestorOf(focused) && !visited.contains(focused)) {
-            visited.append(focused);
-            QTest::qWait(20);
-            const QString where = WindowStates::describe(focused);
-            QVERIFY2(sideways->value() == 0 || (sideways->isVisible() && sideways->value() <= sideways->maximum()),
-                     qPrintable(where + QStringLiteral(" at ") + QString::number(sideways->value())));
-            QVERIFY2(acrossTheView(focused), qPrintable(where));
-            for (const QLabel *label : rowLabels)
-                QVERIFY2(acrossTheView(label), qPrintable(label->text() + QStringLiteral(" at ") + where));
-            QTest::keyClick(focused, Qt::Key_Tab);
-            focused = busy.window->focusWidget();
-        }
-        QVERIFY2(visited.size() > 15, qPrintable(QString::number(visited.size())));
     }
 };
 

@@ -3,9 +3,10 @@
 // text selects where it started, Tab still brings a half-shown control into view, and the
 // focus coming back from a menu of the menu bar or from the about dialog leaves the page
 // where the person scrolled it, as does a focus the program gives back to where it was or
-// one Qt hands on from a control disabled or hidden; a page scrolls sideways only where
-// it shows a bar for it. The mouse goes through the window, as a person's does: a page
-// that scrolled at the press would send the release elsewhere.
+// one Qt hands on from a control disabled or hidden; a page wider than its view shows a
+// horizontal bar, and a page scrolls sideways only where it shows one. The mouse goes
+// through the window, as a person's does: a page that scrolled at the press would send
+// the release elsewhere.
 
 #include "WindowStates.h"
 #include "views/components/FocusReturn.h"
@@ -356,12 +357,13 @@ private slots:
     }
 
     // Tab to a control beyond the right edge of a page wider than its window: the page
-    // scrolls sideways only where it shows a horizontal bar to scroll back with.
+    // shows a horizontal bar of itself and scrolls sideways to the control; an area whose
+    // bar is turned off never scrolls sideways, with no bar to scroll back with.
     void sidewaysOnlyWithABar_data()
     {
         QTest::addColumn<bool>("barShown");
-        QTest::newRow("no horizontal bar") << false;
-        QTest::newRow("a horizontal bar") << true;
+        QTest::newRow("bar turned off") << false;
+        QTest::newRow("the page's own bar") << true;
     }
 
     void sidewaysOnlyWithABar()
@@ -383,8 +385,8 @@ private slots:
         body->addWidget(wide);
         auto *area = page->findChild<QScrollArea *>(QStringLiteral("pageScroll"));
         QVERIFY(area);
-        if (barShown)
-            area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        if (!barShown)
+            area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         window.resize(420, 300);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));

@@ -2,6 +2,7 @@
 // request per page, the five groups and where each row comes from, the expiry text and
 // the LM Studio rows.
 
+#include "LargerFont.h"
 #include "RecordingWorkspace.h"
 #include "stores/ProjectActionRig.h"
 #include "views/components/DesignSystem.h"
@@ -247,6 +248,32 @@ private slots:
         for (const char *note : {"tempFileMessage", "syncthingError"})
             QVERIFY(page.view->findChild<QLabel *>(QString::fromLatin1(note))->textInteractionFlags()
                     & Qt::TextSelectableByMouse);
+    }
+
+    // At a font 6 points larger, a title longer than its column is shown whole, over as
+    // many lines as it takes.
+    void titlesStayWholeAtALargerFont()
+    {
+        const LargerFont larger(6);
+        ProjectActionRig rig;
+        Page page(rig);
+        rig.vm().setSecurityStatus(report());
+        page.view->resize(800, 1400);
+        QApplication::processEvents();
+        QStringList cut;
+        QList<const QLabel *> titles;
+        for (const SecurityStatusRow *row : page.view->findChildren<SecurityStatusRow *>()) {
+            const auto *title = row->findChild<QLabel *>(QStringLiteral("rowTitle"));
+            if (!row->isVisible() || title->text().isEmpty())
+                continue;
+            titles.append(title);
+            const QRect room = title->contentsRect();
+            const QRect needed = title->fontMetrics().boundingRect(room, Qt::TextWordWrap, title->text());
+            if (needed.width() > room.width() || needed.height() > room.height())
+                cut.append(title->text());
+        }
+        QVERIFY(titles.size() > 10);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
     }
 
     void ttl_data()

@@ -104,9 +104,14 @@ inline void fill(LauncherViewModel &vm)
                      EnvironmentCheckItem{"syncthing", "Syncthing", "warning", "未运行", "启动 Syncthing"},
                      EnvironmentCheckItem{"venv", "venv", "error", "缺失", "创建 venv"}};
     vm.setEnvironmentReport(report);
+    // Counts of a library in use: every count of its header shows, at its width.
     AILibraryStatus library = AILibraryStatus::empty();
-    library.pendingCount = 2;
-    library.staleCount = 1;
+    library.candidateCount = 420;
+    library.indexedSourceCount = 386;
+    library.chunkCount = 4120;
+    library.pendingCount = 12;
+    library.staleCount = 3;
+    library.deletedLocalCount = 2;
     vm.setAiLibraryStatus(library);
 }
 

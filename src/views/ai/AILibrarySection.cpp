@@ -6,6 +6,7 @@
 #include "stores/LauncherViewModel.h"
 #include "views/components/Bindings.h"
 #include "views/components/Buttons.h"
+#include "views/components/FlowLayout.h"
 #include "views/components/FocusKeeper.h"
 #include "views/components/IconProvider.h"
 #include "views/components/Labels.h"
@@ -37,12 +38,11 @@ AILibrarySection::AILibrarySection(const PageContext &context, AIDocumentSourceR
     section->setContentsMargins(0, 0, 0, 0);
     section->setSpacing(8);
 
-    // Header: counts, refresh and build.
-    auto *header = new QHBoxLayout;
+    // Header: counts, refresh and build, at the right of each line they take.
+    FlowLayout *header = FlowLayout::row(this, 8, 8);
     auto *title = new AIHeading(QStringLiteral("本地文档库"), QStringLiteral("books.vertical"), headlineFont(), Tone::accent, this);
     title->setObjectName(QStringLiteral("libraryHeading"));
     header->addWidget(title);
-    header->addStretch();
     QLabel *counts = Labels::secondary(QString(), this);
     counts->setObjectName(QStringLiteral("libraryCounts"));
     QLabel *deleted = Labels::secondary(QString(), this);
@@ -75,7 +75,9 @@ AILibrarySection::AILibrarySection(const PageContext &context, AIDocumentSourceR
     connect(build, &QPushButton::clicked, vm, [vm] { vm->buildAILibrary(); });
     header->addWidget(refresh);
     header->addWidget(build);
-    section->addLayout(header);
+    for (QWidget *right : std::initializer_list<QWidget *>{counts, deleted, pending, stale, refresh, build})
+        header->setAlignment(right, Qt::AlignRight);
+    section->addWidget(header->parentWidget());
 
     // Search.
     auto *searchRow = new QHBoxLayout;

@@ -3,12 +3,12 @@
 #include "stores/LauncherViewModel.h"
 #include "views/components/Bindings.h"
 #include "views/components/Buttons.h"
+#include "views/components/FlowLayout.h"
 #include "views/components/FocusKeeper.h"
 #include "views/components/Labels.h"
 #include "views/shell/PageContext.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -28,7 +28,8 @@ AIProjectSection::AIProjectSection(const PageContext &context, QWidget *parent)
 {
     setObjectName(QStringLiteral("AIProjectSection"));
     VM *vm = &context.viewModel;
-    auto *row = new QHBoxLayout(this);
+    // One line where it fits; at a larger font the toggle and the count go on below.
+    auto *row = new FlowLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
 
     QLabel *title = Labels::plain(QStringLiteral("项目"), this);
@@ -68,11 +69,11 @@ AIProjectSection::AIProjectSection(const PageContext &context, QWidget *parent)
     Bindings::bindCheck(snippets, vm, &VM::aiIncludeFileSnippetsChanged,
                         Bindings::property(vm, &VM::aiIncludeFileSnippets, &VM::setAiIncludeFileSnippets));
     row->addWidget(snippets);
-    row->addStretch();
 
     QLabel *count = Labels::secondary(QString(), this);
     count->setObjectName(QStringLiteral("indexedFileCount"));
     row->addWidget(count);
+    row->setAlignment(count, Qt::AlignRight);
     Bindings::watch(count, vm, {&VM::projectIndexStatusChanged}, [vm, count] {
         count->setText(QString::number(vm->projectIndexStatus().existingCount) + QStringLiteral(" 个已索引文件"));
     });

@@ -174,13 +174,8 @@ AIProviderSection::AIProviderSection(const PageContext &context, QWidget *parent
                        Bindings::property(vm, &VM::aiAPIKeyInput, &VM::setAiAPIKeyInput));
     addRow(QStringLiteral("API Key"), apiKey);
 
-    // Rows of steppers: one line where they fit, more where they do not (a larger font),
-    // so that the page never needs to be wider than the window.
-    auto steppers = [this] {
-        auto *layout = new FlowLayout(new QWidget(this), 16, 8);
-        layout->setContentsMargins(0, 0, 0, 0);
-        return layout;
-    };
+    // Rows of steppers: one line where they fit, more where they do not (a larger font).
+    const auto steppers = [this] { return FlowLayout::row(this, 16, 8); };
     FlowLayout *limits = steppers();
     limits->addWidget(stepper(this, vm, "timeoutStepper", &AISettings::timeoutSeconds, 2, 120, 1, [](double value) {
         return QStringLiteral("超时 ") + NumberText::fixed(value, 0) + QStringLiteral(" 秒");

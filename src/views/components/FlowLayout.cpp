@@ -12,6 +12,13 @@ FlowLayout::FlowLayout(QWidget *parent, int horizontalSpacing, int verticalSpaci
 {
 }
 
+FlowLayout *FlowLayout::row(QWidget *parent, int horizontalSpacing, int verticalSpacing)
+{
+    auto *layout = new FlowLayout(new QWidget(parent), horizontalSpacing, verticalSpacing);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return layout;
+}
+
 FlowLayout::~FlowLayout()
 {
     while (QLayoutItem *item = takeAt(0))

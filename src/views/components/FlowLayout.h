@@ -13,6 +13,12 @@ public:
     explicit FlowLayout(QWidget *parent = nullptr, int horizontalSpacing = -1, int verticalSpacing = -1);
     ~FlowLayout() override;
 
+    // A row of controls in a widget of its own (the layout's parentWidget()), without
+    // margins, to stand in a page's column or a form's field: a row that breaks where a
+    // larger font leaves it too little room, so that the page never needs to be wider
+    // than the window.
+    static FlowLayout *row(QWidget *parent, int horizontalSpacing = -1, int verticalSpacing = -1);
+
     void addItem(QLayoutItem *item) override;
     int count() const override;
     QLayoutItem *itemAt(int index) const override;

@@ -18,7 +18,9 @@ QVBoxLayout *scrolling(QWidget *page)
     scroll->setObjectName(QStringLiteral("pageScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The pages wrap their texts and break their rows to the view's width; a page that
+    // still needs more shows the bar, and the follower then scrolls sideways to the focus.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // It holds controls: Tab goes to them, and the area scrolls to the focused one.
     scroll->setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget(scroll);

@@ -82,6 +82,8 @@ SecurityStatusRow::SecurityStatusRow(const QString &title, QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     m_title->setObjectName(QStringLiteral("rowTitle"));
     m_title->setFixedWidth(150);
+    // A title longer than its column, at a larger font, goes on over more lines.
+    m_title->setWordWrap(true);
     m_value->setObjectName(QStringLiteral("rowValue"));
     m_value->setWordWrap(true);
     // One font for both, so aligning their tops lines up their first baselines.

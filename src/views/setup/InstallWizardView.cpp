@@ -535,9 +535,11 @@ LauncherCard *InstallWizardView::buildAutomaticControls()
     buttons->addWidget(m_finishButton);
     card->contentLayout()->addLayout(buttons);
 
-    card->addWidget(Labels::caption(
+    QLabel *caption = Labels::caption(
         QStringLiteral("自动模式只在确认后创建 venv 或安装依赖；不会静默安装系统级 Python、Syncthing、Hub 或 AI 模型。"),
-        card));
+        card);
+    caption->setWordWrap(true);
+    card->addWidget(caption);
     return card;
 }
 

@@ -63,8 +63,8 @@ inline void showWholePage(QWidget &window)
             return;
         QWidget *content = shown->widget();
         const int width = shown->viewport()->width();
-        const int wanted = qMax(content->sizeHint().height(),
-                                content->hasHeightForWidth() ? content->heightForWidth(width) : 0);
+        // At the view's width: a wrapping text's size hint counts it at a narrower one.
+        const int wanted = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
         // A few points to spare, so that no scroll bar is left for rounding.
         const int extra = wanted - shown->viewport()->height() + 4;
         if (extra <= 0)
