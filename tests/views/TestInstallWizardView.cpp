@@ -872,7 +872,8 @@ private slots:
 
     // A detail's selection, made with the mouse, leaves by Ctrl+C, 复制, the X primary
     // selection and a drag with its own line ends, which pip's output has as CRs; from a
-    // detail shown cut, whole. A triple click selects one of its lines.
+    // detail shown cut, whole. A triple click selects one of its lines; dragged on to the
+    // next, those two lines and not the one after, which may share QLabel's text block.
     void detailSelectionKeepsItsLineEnds_data()
     {
         QTest::addColumn<QString>("detail");
@@ -881,13 +882,15 @@ private slots:
         {
             const char *name;
             QString end;
-        } ends[] = {{"CR LF", QStringLiteral("\r\n")},
-                    {"CR", QStringLiteral("\r")},
-                    {"U+2028", QStringLiteral("\u2028")},
-                    {"U+2029", QStringLiteral("\u2029")}};
-        for (const auto &[name, end] : ends) {
+            QString secondEnd;
+        } ends[] = {{"CR LF", QStringLiteral("\r\n"), QStringLiteral("\r\n")},
+                    {"CR", QStringLiteral("\r"), QStringLiteral("\r")},
+                    {"U+2028", QStringLiteral("\u2028"), QStringLiteral("\u2028")},
+                    {"U+2029", QStringLiteral("\u2029"), QStringLiteral("\u2029")},
+                    {"LF, then U+2028", QStringLiteral("\n"), QStringLiteral("\u2028")}};
+        for (const auto &[name, end, secondEnd] : ends) {
             const QString lines = QStringLiteral("Collecting wheel") + end
-                + QStringLiteral("Downloading wheel-0.43.0-py3-none-any.whl (65 kB)") + end
+                + QStringLiteral("Downloading wheel-0.43.0-py3-none-any.whl (65 kB)") + secondEnd
                 + QStringLiteral("Installing collected packages: wheel");
             QTest::newRow((QByteArray(name) + ", whole").constData()) << lines << false;
             QTest::newRow((QByteArray(name) + ", cut").constData())
@@ -930,6 +933,16 @@ private slots:
         QTest::mouseDClick(label, Qt::LeftButton, {}, onSecondLine);
         QTest::mouseClick(label, Qt::LeftButton, {}, onSecondLine);
         QCOMPARE(rig.copiedByKeys(), cut ? detail : QStringLiteral("Downloading wheel-0.43.0-py3-none-any.whl (65 kB)"));
+
+        // A triple click on the first line, its button held down on to the second.
+        QTest::mouseDClick(label, Qt::LeftButton, {}, onFirstLine);
+        QTest::mousePress(label, Qt::LeftButton, {}, onFirstLine);
+        QTest::mouseMove(label, onSecondLine);
+        QTest::mouseRelease(label, Qt::LeftButton, {}, onSecondLine);
+        const QString twoLines = cut ? detail : detail.left(detail.indexOf(QStringLiteral(" (65 kB)")) + 8);
+        QCOMPARE(rig.copiedByKeys(), twoLines);
+        QCOMPARE(SelectionRoads::primarySelection(label).text, twoLines);
+        QCOMPARE(SelectionRoads::dragged(label, onFirstLine).text, twoLines);
     }
 
     // Rows that arrive while the page shows join the Tab order where the list is: after
