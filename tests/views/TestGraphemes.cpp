@@ -3,9 +3,9 @@
 // finds itself, whatever script the blanks, digits and punctuation take from the text
 // around them; between other characters (blanks, emoji, line ends) Unicode's own rules
 // hold, which the finder breaks within such a script's run. Never inside a surrogate pair
-// or a CR LF; flags pair from the start of their run. A text shown from a position starts
-// where Qt's finder and Unicode's own rules both have a boundary, before a character that
-// is no mark.
+// or a CR LF; flags pair from the start of their run; a prepended mark stays with what
+// follows it. A text shown from a position starts where Qt's finder and Unicode's own
+// rules both have a boundary, before a character that is no mark.
 
 #include "views/components/Graphemes.h"
 
@@ -252,6 +252,8 @@ private slots:
             {"CR LF before a Devanagari sign", QStringLiteral("1\r\n\u093F")},
             {"Hangul syllables and jamo", QStringLiteral("\uD55C\uAD6D\uC5B4 \u1112\u1161\u11AB ab\u1100\u1161c")},
             {"accents", QStringLiteral("e\u0301 a\u0301\u0302b")},
+            {"prepended marks before digits, in a Devanagari run and after a Latin word",
+             QStringLiteral("\u0915 \u06001 \u06DD2 \u0915 ab \u06053 \U000110BD4")},
             {"half a surrogate pair", QString(QChar(0xD83D)) + QStringLiteral("a") + QChar(0xDE00) + QStringLiteral("\u093F")},
             {"empty", QString()},
             // Blanks, a digit and an accent at the start take the script of the word after
@@ -334,6 +336,15 @@ private slots:
         };
         for (const auto &[row, characters] : cases)
             QTest::newRow(row) << characters;
+        // A prepended mark (Unicode's Prepend) stays with what follows it, a digit too.
+        for (const char32_t mark : {U'\u0600', U'\u0601', U'\u0602', U'\u0603', U'\u0604', U'\u0605', U'\u06DD',
+                                    U'\U000110BD'}) {
+            const QString prepended = QString::fromUcs4(&mark, 1);
+            const QByteArray code = QByteArray::number(uint(mark), 16).toUpper().rightJustified(4, '0');
+            QTest::newRow(("U+" + code + " before a digit").constData())
+                << QStringList{prepended + u'1', QStringLiteral("2"), QStringLiteral(" "),
+                               prepended + QStringLiteral("\u0661"), QStringLiteral("\u0662")};
+        }
     }
 
     void cutsBetweenWholeCharacters()
