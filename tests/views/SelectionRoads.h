@@ -49,18 +49,29 @@ inline Carried primarySelection(const CopyableLabel *label)
     return carried(data.get());
 }
 
-// What a drag of the selection carries: pressed on the selection at a point and moved
-// away. The offscreen platform's drag ends at once, without a drop; its QDrag, the
-// application's, is still there until the events go on.
+// The drags started since the application held those given. The offscreen platform's
+// drag ends at once, without a drop; its QDrag, the application's, is still there until
+// the events go on.
+inline QList<QDrag *> dragsHeld()
+{
+    return QGuiApplication::instance()->findChildren<QDrag *>(Qt::FindDirectChildrenOnly);
+}
+
+inline QList<QDrag *> dragsStartedSince(const QList<QDrag *> &before)
+{
+    QList<QDrag *> started = dragsHeld();
+    started.removeIf([&before](QDrag *drag) { return before.contains(drag); });
+    return started;
+}
+
+// What a drag of the selection carries: pressed on the selection at a point and moved away.
 inline Carried dragged(QWidget *label, QPoint on)
 {
     const QPoint away = on + QPoint(QGuiApplication::styleHints()->startDragDistance() + 20, 0);
-    const auto drags = [] { return QGuiApplication::instance()->findChildren<QDrag *>(Qt::FindDirectChildrenOnly); };
-    const QList<QDrag *> before = drags();
+    const QList<QDrag *> before = dragsHeld();
     QTest::mousePress(label, Qt::LeftButton, {}, on);
     QTest::mouseMove(label, away);
-    QList<QDrag *> started = drags();
-    started.removeIf([&before](QDrag *drag) { return before.contains(drag); });
+    const QList<QDrag *> started = dragsStartedSince(before);
     const Carried drag = started.isEmpty() ? Carried{QStringLiteral("<no drag>"), {}} : carried(started.last()->mimeData());
     QTest::mouseRelease(label, Qt::LeftButton, {}, away);
     return drag;

@@ -1,7 +1,8 @@
 // A label of outside text gives exactly the characters the user selected, whatever its
 // line ends (LF, CR LF, CR, U+2028, U+2029 and mixtures), by Ctrl+C, by its 复制 menu, by
 // the X primary selection and by a drag, however the selection was made (a drag across it,
-// a double or triple click, Ctrl+A, Shift with arrows or a click); the line feeds it inserts
+// a double or triple click, a triple click and a drag on, Ctrl+A, Shift with arrows or a
+// click); the line feeds it inserts
 // where it breaks a long line stay out. Another program on the desktop reads the primary
 // selection and takes a drop as the label gave them. A message counts and cuts its
 // characters as Qt's boundary finder over the whole text has them.
@@ -22,6 +23,7 @@
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -30,7 +32,7 @@ namespace {
 enum class Copy { byKeys, byMenu };
 
 // The ways a person makes a selection in a label.
-enum class Road { drag, doubleClick, tripleClick, selectAll, shiftArrows, shiftClick };
+enum class Road { drag, doubleClick, tripleClick, tripleClickAndDrag, selectAll, shiftArrows, shiftClick };
 
 // A selectable label, shown at a width in a window of its own.
 struct Shown
@@ -93,6 +95,19 @@ struct Shown
             QTest::mouseMove(label, pointOf(at) + QPoint(2, 1));
             QTest::mouseRelease(label, Qt::LeftButton, {}, pointOf(at) + QPoint(2, 1));
             break;
+        case Road::tripleClickAndDrag: {
+            // The button of the third click stays down while the pointer goes to the other
+            // word: it selects on, and drags nothing, also from a line of the one word the
+            // double click selected.
+            const QList<QDrag *> before = SelectionRoads::dragsHeld();
+            QTest::mouseDClick(label, Qt::LeftButton, {}, pointOf(at));
+            QTest::mousePress(label, Qt::LeftButton, {}, pointOf(at));
+            QTest::mouseMove(label, (pointOf(at) + pointOf(to)) / 2);
+            QTest::mouseMove(label, pointOf(to));
+            QTest::mouseRelease(label, Qt::LeftButton, {}, pointOf(to));
+            QVERIFY2(SelectionRoads::dragsStartedSince(before).isEmpty(), "a drag started");
+            break;
+        }
         case Road::selectAll:
             QTest::mouseClick(label, Qt::LeftButton, {}, pointOf(at));
             QTest::keySequence(label, QKeySequence::SelectAll);
@@ -166,6 +181,18 @@ QString lineOf(const QString &text, const QString &word)
     const qsizetype from = text.lastIndexOf(lineEnd, at) + 1;
     const qsizetype to = text.indexOf(lineEnd, at);
     return text.mid(from, to < 0 ? -1 : to - from);
+}
+
+// The lines of the text, between its line ends, from the one that holds a word to the one
+// that holds another, in either order.
+QString linesOf(const QString &text, const QString &word, const QString &otherWord)
+{
+    const QString one = lineOf(text, word);
+    const QString other = lineOf(text, otherWord);
+    const qsizetype oneAt = text.indexOf(one);
+    const qsizetype otherAt = text.indexOf(other);
+    const qsizetype from = std::min(oneAt, otherAt);
+    return text.mid(from, std::max(oneAt + one.size(), otherAt + other.size()) - from);
 }
 
 // A long command with the line ends given, broken for a narrow label.
@@ -333,11 +360,13 @@ private slots:
 
     // A long command broken for the width, selected by each road a person takes, leaves by
     // the X primary selection and by a drag as its own characters, line ends and all; a
-    // triple click takes the whole line of the command it is on; a cut one leaves whole by
-    // every road. Each carries plain text only.
+    // triple click takes the whole line of the command it is on, and dragged on, the lines
+    // from that one to the one it reaches and no further; a cut one leaves whole by every
+    // road. Each carries plain text only.
     void selectionLeavesByEveryRoad_data()
     {
         QTest::addColumn<int>("maxLines");
+        QTest::addColumn<int>("width");
         QTest::addColumn<QString>("text");
         QTest::addColumn<Road>("road");
         QTest::addColumn<QString>("at");
@@ -351,9 +380,41 @@ private slots:
             const QString th = QStringLiteral("thon3");
             const QString dash = QStringLiteral("-m");
             QTest::newRow((QByteArray(name) + ", wrapped command, dragged across").constData())
-                << 0 << command << Road::drag << th << QStringLiteral("trot") << dash << across;
+                << 0 << 200 << command << Road::drag << th << QStringLiteral("trot") << dash << across;
             QTest::newRow((QByteArray(name) + ", cut to two lines, dragged across").constData())
-                << 2 << command << Road::drag << th << QStringLiteral("install") << dash << command;
+                << 2 << 200 << command << Road::drag << th << QStringLiteral("install") << dash << command;
+            // A triple click dragged on to another line: on the wrapped command, on the cut
+            // one, and on one line as wide as the text, which draws each line end as a blank.
+            const QString done = QStringLiteral("done");
+            const QString requirements = QStringLiteral("requirements");
+            const QString lines = linesWith(ends);
+            const QString bravo = QStringLiteral("bravo");
+            const QString delta = QStringLiteral("delta");
+            const QString foxtrot = QStringLiteral("foxtrot");
+            const struct
+            {
+                const char *name;
+                int maxLines;
+                int width;
+                QString text;
+                QString at;
+                QString to;
+                QString expected;
+            } tripleClickDrags[] = {
+                {"wrapped command, triple click dragged down two lines", 0, 200, command, dash, done,
+                 linesOf(command, dash, done)},
+                {"wrapped command, triple click dragged up a line", 0, 200, command, done, requirements,
+                 linesOf(command, done, requirements)},
+                {"cut to two lines, triple click dragged down", 2, 200, command, th, QStringLiteral("install"),
+                 command},
+                {"one line, triple click dragged on", 1, 600, lines, bravo, delta, linesOf(lines, bravo, delta)},
+                {"one line, triple click dragged back", 1, 600, lines, foxtrot, delta, linesOf(lines, foxtrot, delta)},
+            };
+            for (const auto &row : tripleClickDrags) {
+                QTest::newRow((QByteArray(name) + ", " + row.name).constData())
+                    << row.maxLines << row.width << row.text << Road::tripleClickAndDrag << row.at << row.to << row.at
+                    << row.expected;
+            }
             if (QByteArray(name) != "mixed")
                 continue;
             const struct
@@ -376,11 +437,12 @@ private slots:
             };
             for (const auto &road : roads) {
                 QTest::newRow((QByteArray(name) + ", wrapped command, " + road.name).constData())
-                    << 0 << command << road.road << road.at << road.to << road.dragOn << road.wrapped;
+                    << 0 << 200 << command << road.road << road.at << road.to << road.dragOn << road.wrapped;
                 // The cut label draws only the first line's beginning.
                 const QString cutAt = road.at == dash || road.at == th ? road.at : th;
                 QTest::newRow((QByteArray(name) + ", cut to two lines, " + road.name).constData())
-                    << 2 << command << road.road << cutAt << (road.to.isEmpty() ? road.to : QStringLiteral("install"))
+                    << 2 << 200 << command << road.road << cutAt
+                    << (road.to.isEmpty() ? road.to : QStringLiteral("install"))
                     << (road.dragOn == road.at ? cutAt : dash) << command;
             }
         }
@@ -389,15 +451,20 @@ private slots:
     void selectionLeavesByEveryRoad()
     {
         QFETCH(int, maxLines);
+        QFETCH(int, width);
         QFETCH(QString, text);
         QFETCH(Road, road);
         QFETCH(QString, at);
         QFETCH(QString, to);
         QFETCH(QString, dragOn);
         QFETCH(QString, expected);
-        Shown shown(maxLines, text, 200);
+        Shown shown(maxLines, text, width);
         QVERIFY(QTest::qWaitForWindowExposed(&shown.host));
-        QVERIFY2(shown.label->text().count(u'\n') >= (maxLines == 0 ? 5 : 1), qPrintable(shown.label->text()));
+        // Broken into many lines, cut to two, or all of it on one.
+        const qsizetype breaks = shown.label->text().count(u'\n');
+        QVERIFY2(maxLines == 1 ? breaks == 0 && shown.label->text().endsWith(QStringLiteral("foxtrot"))
+                               : breaks >= (maxLines == 0 ? 5 : 1),
+                 qPrintable(shown.label->text()));
         shown.select(road, at, to);
         if (QTest::currentTestFailed())
             return;
@@ -422,6 +489,7 @@ private slots:
     void primarySelectionOfTheDesktop()
     {
         QFETCH(int, maxLines);
+        QFETCH(int, width);
         QFETCH(QString, text);
         QFETCH(Road, road);
         QFETCH(QString, at);
@@ -430,7 +498,7 @@ private slots:
         QClipboard *clipboard = QGuiApplication::clipboard();
         if (!clipboard->supportsSelection())
             QSKIP("this platform has no primary selection");
-        Shown shown(maxLines, text, 200);
+        Shown shown(maxLines, text, width);
         QVERIFY(QTest::qWaitForWindowExposed(&shown.host));
         shown.select(road, at, to);
         if (QTest::currentTestFailed())

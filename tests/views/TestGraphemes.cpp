@@ -3,7 +3,9 @@
 // finds itself, whatever script the blanks, digits and punctuation take from the text
 // around them; between other characters (blanks, emoji, line ends) Unicode's own rules
 // hold, which the finder breaks within such a script's run. Never inside a surrogate pair
-// or a CR LF; flags pair from the start of their run.
+// or a CR LF; flags pair from the start of their run; a prepended mark stays with what
+// follows it. A text shown from a position starts where Qt's finder and Unicode's own
+// rules both have a boundary, before a character that is no mark.
 
 #include "views/components/Graphemes.h"
 
@@ -100,6 +102,17 @@ QList<qsizetype> wholeTextBoundaries(const QString &text)
     if (!text.isEmpty())
         boundaries.append(text.size());
     return boundaries;
+}
+
+// Whether the character at a position is a mark (general category M).
+bool isMark(const QString &text, qsizetype at)
+{
+    char32_t ucs4 = text.at(at).unicode();
+    if (QChar::isHighSurrogate(ucs4) && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
+        ucs4 = QChar::surrogateToUcs4(text.at(at), text.at(at + 1));
+    const QChar::Category category = QChar::category(ucs4);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+        || category == QChar::Mark_Enclosing;
 }
 
 // The text's first code points, for a message.
@@ -239,6 +252,8 @@ private slots:
             {"CR LF before a Devanagari sign", QStringLiteral("1\r\n\u093F")},
             {"Hangul syllables and jamo", QStringLiteral("\uD55C\uAD6D\uC5B4 \u1112\u1161\u11AB ab\u1100\u1161c")},
             {"accents", QStringLiteral("e\u0301 a\u0301\u0302b")},
+            {"prepended marks before digits, in a Devanagari run and after a Latin word",
+             QStringLiteral("\u0915 \u06001 \u06DD2 \u0915 ab \u06053 \U000110BD4")},
             {"half a surrogate pair", QString(QChar(0xD83D)) + QStringLiteral("a") + QChar(0xDE00) + QStringLiteral("\u093F")},
             {"empty", QString()},
             // Blanks, a digit and an accent at the start take the script of the word after
@@ -321,6 +336,15 @@ private slots:
         };
         for (const auto &[row, characters] : cases)
             QTest::newRow(row) << characters;
+        // A prepended mark (Unicode's Prepend) stays with what follows it, a digit too.
+        for (const char32_t mark : {U'\u0600', U'\u0601', U'\u0602', U'\u0603', U'\u0604', U'\u0605', U'\u06DD',
+                                    U'\U000110BD'}) {
+            const QString prepended = QString::fromUcs4(&mark, 1);
+            const QByteArray code = QByteArray::number(uint(mark), 16).toUpper().rightJustified(4, '0');
+            QTest::newRow(("U+" + code + " before a digit").constData())
+                << QStringList{prepended + u'1', QStringLiteral("2"), QStringLiteral(" "),
+                               prepended + QStringLiteral("\u0661"), QStringLiteral("\u0662")};
+        }
     }
 
     void cutsBetweenWholeCharacters()
@@ -342,6 +366,88 @@ private slots:
         const qsizetype cut = Graphemes::endOfFirst(message, 500);
         QCOMPARE(cut, (500 / characters.size()) * text.size() + ends.at(500 % characters.size()));
         QCOMPARE(Graphemes::count(message), 300 * characters.size());
+    }
+
+    // A text shown from any position inside a sentence of each script whose boundaries Qt
+    // tailors starts at the first point at or after it that is a boundary of Qt's finder
+    // over the whole sentence and of Unicode's own rules, before a character that is no
+    // mark. Unicode's are ICU 72's grapheme clusters, written out between bars. Qt's
+    // finder breaks before most marks of Myanmar, which Unicode keeps with their letter,
+    // and Unicode breaks before its visarga and tall aa.
+    void cutsStartWhole_data()
+    {
+        QTest::addColumn<QString>("clusters");
+        const struct
+        {
+            const char *script;
+            QString clusters;
+        } sentences[] = {
+            {"Devanagari",
+             QStringLiteral("पै|के|ज| |स्था|पि|त| |न|हीं| |हो| |स|का|,| |कृ|प|या| |पु|नः| |प्र|या|स| |क|रें|।")},
+            {"Bengali", QStringLiteral("প্যা|কে|জ| |ই|ন|স্ট|ল| |ক|রা| |যা|য়|নি|,| |আ|বা|র| |চে|ষ্টা| |ক|রু|ন|।")},
+            {"Gurmukhi",
+             QStringLiteral("ਪੈ|ਕੇ|ਜ| |ਸ|ਥਾ|ਪ|ਤ| |ਨ|ਹੀਂ| |ਹੋ| |ਸ|ਕਿ|ਆ|,| |ਕਿ|ਰ|ਪਾ| |ਕ|ਰ|ਕੇ| |ਦੁ|ਬਾ|ਰਾ| |ਕੋ|ਸ਼ਿ|ਸ਼| "
+                            "|ਕ|ਰੋ|।")},
+            {"Gujarati",
+             QStringLiteral("પે|કે|જ| |ઇ|ન્સ્ટો|લ| |થ|ઈ| |શ|ક્યું| |ન|હીં|,| |કૃ|પા| |ક|રી|ને| |ફ|રી| |પ્ર|યા|સ| "
+                            "|ક|રો|.")},
+            {"Oriya",
+             QStringLiteral("ପ୍ୟା|କେ|ଜ୍| |ସ୍ଥା|ପ|ନ| |ହୋ|ଇ|ପା|ରି|ଲା| |ନା|ହିଁ|,| |ଦ|ୟା|କ|ରି| |ପୁ|ଣି| |ଚେ|ଷ୍ଟା| "
+                            "|କ|ର|ନ୍ତୁ|।")},
+            {"Tamil",
+             QStringLiteral("தொ|கு|ப்|பை| |நி|று|வ| |மு|டி|ய|வி|ல்|லை|,| |மீ|ண்|டு|ம்| |மு|ய|ற்|சி|க்|க|வு|ம்|.")},
+            {"Telugu",
+             QStringLiteral("ప్యా|కే|జీ|ని| |ఇ|న్\u200C|స్టా|ల్| |చే|య|డం| |సా|ధ్యం| |కా|లే|దు|,| |ద|య|చే|సి| "
+                            "|మ|ళ్ళీ| |ప్ర|య|త్నిం|చం|డి|.")},
+            {"Kannada",
+             QStringLiteral("ಪ್|ಯಾ|ಕೇ|ಜ್| |ಅ|ನ್|ನು| |ಸ್|ಥಾ|ಪಿ|ಸ|ಲು| |ಸಾ|ಧ್|ಯ|ವಾ|ಗ|ಲಿ|ಲ್|ಲ|,| |ದ|ಯ|ವಿ|ಟ್|ಟು| "
+                            "|ಮ|ತ್|ತೆ| |ಪ್|ರ|ಯ|ತ್|ನಿ|ಸಿ|.")},
+            {"Malayalam",
+             QStringLiteral("പാ|ക്കേ|ജ്| |ഇ|ൻ|സ്റ്റാ|ൾ| |ചെ|യ്യാ|ൻ| |ക|ഴി|ഞ്ഞി|ല്ല|,| |ദ|യ|വാ|യി| |വീ|ണ്ടും| "
+                            "|ശ്ര|മി|ക്കു|ക|.")},
+            {"Sinhala",
+             QStringLiteral("පැ|කේ|ජ|ය| |ස්|ථා|ප|න|ය| |ක|ළ| |නො|හැ|කි| |වි|ය|,| |ක|රු|ණා|ක|ර| |නැ|ව|ත| |උ|ත්|සා|හ| "
+                            "|ක|ර|න්|න|.")},
+            {"Thai",
+             QStringLiteral("ไ|ม่|ส|า|ม|า|ร|ถ|ทำ|ก|า|ร|ติ|ด|ตั้|ง|แ|พ็|ก|เ|ก|จ|ไ|ด้| "
+                            "|ก|รุ|ณ|า|ล|อ|ง|ใ|ห|ม่|อี|ก|ค|รั้|ง")},
+            {"Lao",
+             QStringLiteral("ບໍ່|ສ|າ|ມ|າ|ດ|ຕິ|ດ|ຕັ້|ງ|ແ|ພັ|ກ|ເ|ກ|ດ|ໄ|ດ້|,| |ກ|ະ|ລຸ|ນ|າ|ລ|ອ|ງ|ໃ|ໝ່|ອີ|ກ|ຄັ້|ງ| "
+                            "|ກຳ|ລັ|ງ|.")},
+            {"Tibetan",
+             QStringLiteral("ཐུ|མ|་|སྒྲི|ལ|་|འ|ཛུ|ག|ས|་|སྐྲུ|ན|་|བྱེ|ད|་|མ|་|ཐུ|བ|།| "
+                            "|ཡ|ང|་|བ|སྐྱ|ར|་|ཚོ|ད|་|ལྟ|་|བྱེ|ད|་|རོ|ག|ས|།")},
+            {"Myanmar",
+             QStringLiteral("ပ|က်|ကေ့|ဂျ်|ကို| |ထ|ည့်|သွ|င်|း|၍| |မ|ရ|ပ|ါ|။| |ကျေ|း|ဇူ|း|ပြု|၍| "
+                            "|ထ|ပ်|မံ|ကြို|း|စ|ာ|း|ပ|ါ|။")},
+            {"Khmer", QStringLiteral("មិ|ន|អា|ច|ដំ|ឡើ|ង|ក|ញ្|ច|ប់|បា|ន|ទេ| |សូ|ម|ព្|យា|យា|ម|ម្|ត|ង|ទៀ|ត|។")},
+        };
+        for (const auto &[script, clusters] : sentences)
+            QTest::newRow(script) << clusters;
+    }
+
+    void cutsStartWhole()
+    {
+        QFETCH(QString, clusters);
+        const QString text = QString(clusters).remove(u'|');
+        QList<qsizetype> unicode{0};
+        for (const QString &cluster : clusters.split(u'|'))
+            unicode.append(unicode.last() + cluster.size());
+        const QList<qsizetype> qt = finderBoundaries(text);
+        const auto startsWhole = [&](qsizetype at) {
+            return at == text.size() || (qt.contains(at) && unicode.contains(at) && !isMark(text, at));
+        };
+        for (qsizetype position = 1; position < text.size(); ++position) {
+            qsizetype expected = position;
+            while (!startsWhole(expected))
+                ++expected;
+            const qsizetype cut = Graphemes::cutStartAtOrAfter(text, position);
+            QVERIFY2(cut == expected, qPrintable(QStringLiteral("from %1: %2, expected %3, in [%4]")
+                                                     .arg(position)
+                                                     .arg(cut)
+                                                     .arg(expected)
+                                                     .arg(codePoints(text.mid(position)))));
+        }
     }
 
     // Texts mixed at random from pieces whose boundaries hang on their neighbours, short

@@ -831,15 +831,28 @@ private slots:
         const QString oneLine = QString(1000 * 1000, u'x') + QStringLiteral(" error at the end");
         QTest::newRow("one line of 1 MB") << oneLine << QString(16000 - 17, u'x') + QStringLiteral(" error at the end")
                                           << QStringLiteral("…（前 1 行未显示，复制可得全文）");
-        // The last 16,000 characters would start inside a character: within CR LF, between
-        // an emoji's halves, before an accent; before a mark that the text after the cut
-        // alone would take for a Myanmar or Devanagari run's, which stands alone there.
-        const QString lastLine = QString(16000 - 18, u'y') + QStringLiteral(" error at the end");
-        for (const auto &[name, before] :
-             {std::pair{"CR LF", QStringLiteral("\r\n")}, std::pair{"emoji", QStringLiteral("\U0001F600")},
-              std::pair{"accent", QStringLiteral("e\u0301")},
-              std::pair{"a blank with a Myanmar medial", QStringLiteral(" \u103C")},
-              std::pair{"a digit with a Devanagari sign and an accent", QStringLiteral("1\u093F\u0301")}}) {
+        // The last 16,000 characters would start inside a character, that many code units
+        // before the end of what stands before the last line: within CR LF, between an
+        // emoji's halves, before an accent; before a mark that the text after the cut alone
+        // would take for a Myanmar or Devanagari run's, which stands alone there; before a
+        // Burmese asat, where Qt's finder has a boundary, and its visarga, where Unicode's
+        // rules have one: the line shown would start with half a syllable.
+        const struct
+        {
+            const char *name;
+            QString before;
+            int into;
+        } cuts[] = {
+            {"CR LF", QStringLiteral("\r\n"), 1},
+            {"emoji", QStringLiteral("\U0001F600"), 1},
+            {"accent", QStringLiteral("e\u0301"), 1},
+            {"a blank with a Myanmar medial", QStringLiteral(" \u103C"), 1},
+            {"a digit with a Devanagari sign and an accent", QStringLiteral("1\u093F\u0301"), 1},
+            {"a Burmese syllable, before its asat", QStringLiteral(" \u1004\u103A\u1038"), 2},
+            {"a Burmese syllable, before its visarga", QStringLiteral(" \u1004\u103A\u1038"), 1},
+        };
+        for (const auto &[name, before, into] : cuts) {
+            const QString lastLine = QString(16000 - 17 - into, u'y') + QStringLiteral(" error at the end");
             QTest::newRow((QByteArray("cut inside ") + name).constData())
                 << QString(20000, u'x') + before + lastLine << lastLine
                 << QStringLiteral("…（前 1 行未显示，复制可得全文）");
@@ -872,7 +885,8 @@ private slots:
 
     // A detail's selection, made with the mouse, leaves by Ctrl+C, 复制, the X primary
     // selection and a drag with its own line ends, which pip's output has as CRs; from a
-    // detail shown cut, whole. A triple click selects one of its lines.
+    // detail shown cut, whole. A triple click selects one of its lines; dragged on to the
+    // next, those two lines and not the one after, which may share QLabel's text block.
     void detailSelectionKeepsItsLineEnds_data()
     {
         QTest::addColumn<QString>("detail");
@@ -881,13 +895,15 @@ private slots:
         {
             const char *name;
             QString end;
-        } ends[] = {{"CR LF", QStringLiteral("\r\n")},
-                    {"CR", QStringLiteral("\r")},
-                    {"U+2028", QStringLiteral("\u2028")},
-                    {"U+2029", QStringLiteral("\u2029")}};
-        for (const auto &[name, end] : ends) {
+            QString secondEnd;
+        } ends[] = {{"CR LF", QStringLiteral("\r\n"), QStringLiteral("\r\n")},
+                    {"CR", QStringLiteral("\r"), QStringLiteral("\r")},
+                    {"U+2028", QStringLiteral("\u2028"), QStringLiteral("\u2028")},
+                    {"U+2029", QStringLiteral("\u2029"), QStringLiteral("\u2029")},
+                    {"LF, then U+2028", QStringLiteral("\n"), QStringLiteral("\u2028")}};
+        for (const auto &[name, end, secondEnd] : ends) {
             const QString lines = QStringLiteral("Collecting wheel") + end
-                + QStringLiteral("Downloading wheel-0.43.0-py3-none-any.whl (65 kB)") + end
+                + QStringLiteral("Downloading wheel-0.43.0-py3-none-any.whl (65 kB)") + secondEnd
                 + QStringLiteral("Installing collected packages: wheel");
             QTest::newRow((QByteArray(name) + ", whole").constData()) << lines << false;
             QTest::newRow((QByteArray(name) + ", cut").constData())
@@ -930,6 +946,16 @@ private slots:
         QTest::mouseDClick(label, Qt::LeftButton, {}, onSecondLine);
         QTest::mouseClick(label, Qt::LeftButton, {}, onSecondLine);
         QCOMPARE(rig.copiedByKeys(), cut ? detail : QStringLiteral("Downloading wheel-0.43.0-py3-none-any.whl (65 kB)"));
+
+        // A triple click on the first line, its button held down on to the second.
+        QTest::mouseDClick(label, Qt::LeftButton, {}, onFirstLine);
+        QTest::mousePress(label, Qt::LeftButton, {}, onFirstLine);
+        QTest::mouseMove(label, onSecondLine);
+        QTest::mouseRelease(label, Qt::LeftButton, {}, onSecondLine);
+        const QString twoLines = cut ? detail : detail.left(detail.indexOf(QStringLiteral(" (65 kB)")) + 8);
+        QCOMPARE(rig.copiedByKeys(), twoLines);
+        QCOMPARE(SelectionRoads::primarySelection(label).text, twoLines);
+        QCOMPARE(SelectionRoads::dragged(label, onFirstLine).text, twoLines);
     }
 
     // Rows that arrive while the page shows join the Tab order where the list is: after

@@ -348,10 +348,10 @@ private slots:
     }
 
     // One jump to the end of rows never scrolled through, by the bar's menu, by a drag of
-    // the handle to the bottom in one move and by a click that jumps (from the top of 2,000
-    // rows, and from two screens above the end of 52, where the tall row 50 was never
-    // measured): the last row shows whole, at the bottom margin, and nothing moves
-    // afterwards.
+    // the handle to the bottom in one move, by a click that jumps and by a double click
+    // whose first click the bar never had (from the top of 2,000 rows, and from two screens
+    // above the end of 52, where the tall row 50 was never measured): the last row shows
+    // whole, at the bottom margin, and nothing moves afterwards.
     void jumpToTheEndShowsTheLastRowWhole_data()
     {
         QTest::addColumn<QString>("how");
@@ -361,6 +361,8 @@ private slots:
         QTest::newRow("a drag to the bottom") << "drag" << 2000 << false;
         QTest::newRow("a click that jumps") << "click" << 2000 << false;
         QTest::newRow("a click that jumps, from near the end") << "click" << 52 << true;
+        QTest::newRow("a double click that jumps") << "double click" << 2000 << false;
+        QTest::newRow("a double click that jumps, from near the end") << "double click" << 52 << true;
     }
 
     void jumpToTheEndShowsTheLastRowWhole()
@@ -371,7 +373,7 @@ private slots:
         JumpingStyle jumping;
         Column column(count);
         QScrollBar *bar = column.bar();
-        if (how == u"click")
+        if (how.endsWith(u"click"))
             bar->setStyle(&jumping);
         QVERIFY(QTest::qWaitForWindowExposed(&column.window));
         settle();
@@ -391,7 +393,12 @@ private slots:
             const QStyleOptionSlider option = sliderOption(bar);
             const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
             const QPoint at(groove.center().x(), groove.bottom() - 1);
-            QTest::mousePress(bar, Qt::LeftButton, {}, at);
+            // A double click's first press may go to what stood under the pointer before
+            // (a row beside the bar, a menu it closed); the bar has its second alone.
+            if (how == u"click")
+                QTest::mousePress(bar, Qt::LeftButton, {}, at);
+            else
+                QTest::mouseDClick(bar, Qt::LeftButton, {}, at);
             QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
         }
         settle();

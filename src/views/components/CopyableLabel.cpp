@@ -1,5 +1,6 @@
 #include "CopyableLabel.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -8,7 +9,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QStyleHints>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -114,15 +117,16 @@ void CopyableLabel::mousePressEvent(QMouseEvent *event)
     // several lines of its own text. What shows a part leaves whole anyway.
     m_selectingLines.reset();
     if (tripleClick && selectableByMouse() && hasSelectedText() && !showsPart()) {
-        const Span documentLines = selectedDocumentSpan();
-        const Span clicked = m_doubleClickedWord.to > m_doubleClickedWord.from ? m_doubleClickedWord : documentLines;
-        m_selectingLines = LineSelection{wholeLines(sourceSpan(clicked)), documentLines};
-        selectSource(m_selectingLines->line);
+        const Span clicked
+            = m_doubleClickedWord.to > m_doubleClickedWord.from ? m_doubleClickedWord : selectedDocumentSpan();
+        m_selectingLines = wholeLines(sourceSpan(clicked));
+        selectSource(*m_selectingLines);
     }
-    // QLabel keeps the selection only for a plain left press on it, one that may drag it.
+    // QLabel keeps the selection only for a plain left press on it, one that may drag it;
+    // a triple click selects, also where its line is the word the double click selected.
     m_dragFrom.reset();
     if (selectableByMouse() && event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier)
-        && !selected.isEmpty() && selectionStart() == start && selectedText() == selected)
+        && !tripleClick && !selected.isEmpty() && selectionStart() == start && selectedText() == selected)
         m_dragFrom = event->position().toPoint();
 }
 
@@ -139,14 +143,15 @@ void CopyableLabel::mouseMoveEvent(QMouseEvent *event)
     }
     m_dragFrom.reset();
     QLabel::mouseMoveEvent(event);
-    if (m_selectingLines && (event->buttons() & Qt::LeftButton) && hasSelectedText()) {
-        // QLabel's lines from the one clicked to the one under the pointer.
-        const Span documentLines = selectedDocumentSpan();
-        Span lines = m_selectingLines->line;
-        if (documentLines.from != m_selectingLines->documentLines.from
-            || documentLines.to != m_selectingLines->documentLines.to) {
-            const Span reached = sourceSpan(documentLines);
-            lines = wholeLines({std::min(lines.from, reached.from), std::max(lines.to, reached.to)});
+    if (m_selectingLines && (event->buttons() & Qt::LeftButton)) {
+        // QLabel's text control goes on by its document's blocks, which are not the
+        // label's lines: those a U+2028 ends share one, as all do on a label of one line.
+        // From the line clicked to the one under the pointer.
+        Span lines = *m_selectingLines;
+        if (const std::optional<int> at = documentPositionAt(event->position())) {
+            const qsizetype reached = sourcePosition(*at);
+            const Span line = wholeLines({reached, reached});
+            lines = {std::min(lines.from, line.from), std::max(lines.to, line.to)};
         }
         selectSource(lines);
     }
@@ -168,6 +173,43 @@ void CopyableLabel::mouseDoubleClickEvent(QMouseEvent *event)
         m_sinceDoubleClick.start();
         m_doubleClickedWord = selectedDocumentSpan();
     }
+}
+
+std::optional<int> CopyableLabel::documentPositionAt(QPointF point) const
+{
+    // The document of QLabel's text control, its only one.
+    const auto *document = findChild<QTextDocument *>();
+    if (!document)
+        return std::nullopt;
+    // Where QLabel lays its document out: within its contents less the margin, and less
+    // the indent at each edge it is aligned to, centred vertically unless aligned to the
+    // top or the bottom.
+    QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const Qt::Alignment align = QStyle::visualAlignment(document->defaultTextOption().textDirection(), alignment());
+    int indent = this->indent();
+    if (indent < 0 && frameWidth())
+        indent = fontMetrics().horizontalAdvance(u'x') / 2 - margin();
+    if (indent > 0) {
+        if (align & Qt::AlignLeft)
+            area.setLeft(area.left() + indent);
+        if (align & Qt::AlignRight)
+            area.setRight(area.right() - indent);
+        if (align & Qt::AlignTop)
+            area.setTop(area.top() + indent);
+        if (align & Qt::AlignBottom)
+            area.setBottom(area.bottom() - indent);
+    }
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    const qreal height = layout->documentSize().height();
+    qreal top = area.top();
+    if (alignment() & Qt::AlignVCenter)
+        top += std::max((area.height() - height) / 2, qreal(0));
+    else if (alignment() & Qt::AlignBottom)
+        top += std::max(area.height() - height, qreal(0));
+    const int position = layout->hitTest(point - QPointF(area.left(), top), Qt::FuzzyHit);
+    if (position < 0)
+        return std::nullopt;
+    return position;
 }
 
 CopyableLabel::Span CopyableLabel::sourceSpan(Span document) const

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPoint>
+#include <QPointF>
 #include <QString>
 #include <QStringView>
 
@@ -18,7 +19,8 @@ class QMimeData;
 // label only broke a line, each line end (LF, CR LF, CR, U+2028, U+2029) as it stands.
 // QLabel's own give its document's lines, each ended by a line feed. A label that shows
 // only a part gives its whole text by each of them. A triple click selects a whole line of
-// that text, between its line ends.
+// that text, between its line ends; dragged on, the lines from that one to the one under
+// the pointer.
 class CopyableLabel : public QLabel
 {
     Q_OBJECT
@@ -72,6 +74,8 @@ private:
     // The first position of the label's document that stands at or after a position of its
     // own text.
     int documentPosition(qsizetype sourcePosition) const;
+    // The position of the label's document nearest a point, as its text control finds it.
+    std::optional<int> documentPositionAt(QPointF point) const;
     void selectSource(Span source);
     void startDrag();
 
@@ -83,12 +87,6 @@ private:
     QPoint m_doubleClickAt;
     QElapsedTimer m_sinceDoubleClick;
     Span m_doubleClickedWord;
-    // While a triple click's button is down: the line clicked, and the lines of the document
-    // that QLabel selected for it, which it selects again while the pointer stays on them.
-    struct LineSelection
-    {
-        Span line;
-        Span documentLines;
-    };
-    std::optional<LineSelection> m_selectingLines;
+    // While a triple click's button is down: the line clicked.
+    std::optional<Span> m_selectingLines;
 };

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <utility>
 
 namespace Graphemes {
 
@@ -410,39 +412,158 @@ private:
     bool m_unitsAreCharacters = false;
 };
 
-// The character boundaries nearest a position: the last at or before it, the first at or
-// after it. Only the piece that holds it is read, from the split before it.
-struct Around
+// The pieces from the split at or before a position inside the text, up to the one that
+// holds it (where it starts, or inside).
+Pieces piecesFrom(QStringView text, qsizetype position)
 {
-    qsizetype before = 0;
-    qsizetype after = 0;
-};
-
-Around boundariesAround(QStringView text, qsizetype position)
-{
-    if (position <= 0)
-        return {0, 0};
-    if (position >= text.size())
-        return {text.size(), text.size()};
     qsizetype from = position;
     while (!splitsRuns(text, from))
         --from;
-    Pieces piece(text, from);
-    while (piece.next() && piece.end() <= position) {
+    return Pieces(text, from);
+}
+
+// The first character boundary at or after a position inside the text that accept(boundary)
+// takes; the text's end when there is none. Only the pieces from the split before it on to
+// the one that holds that boundary are read.
+template <typename Accept>
+qsizetype firstBoundaryFrom(QStringView text, qsizetype position, Accept accept)
+{
+    for (Pieces piece = piecesFrom(text, position); piece.next();) {
+        if (piece.end() <= position)
+            continue;
+        if (piece.start() >= position && accept(piece.start()))
+            return piece.start();
+        if (piece.unitsAreCharacters()) {
+            for (qsizetype at = std::max(position, piece.start() + 1); at < piece.end(); ++at) {
+                if (accept(at))
+                    return at;
+            }
+            continue;
+        }
+        // Its end is the next piece's start.
+        qsizetype found = -1;
+        piece.forEachBoundary([&](qsizetype boundary) {
+            const qsizetype at = piece.start() + boundary;
+            if (at >= piece.end())
+                return false;
+            if (at >= position && accept(at))
+                found = at;
+            return found < 0;
+        });
+        if (found >= 0)
+            return found;
     }
-    if (piece.start() == position || piece.unitsAreCharacters())
-        return {position, position};
-    const qsizetype within = position - piece.start();
-    Around around{piece.start(), piece.end()};
-    piece.forEachBoundary([&around, &piece, within](qsizetype at) {
-        if (at <= within)
-            around.before = piece.start() + at;
-        if (at < within)
-            return true;
-        around.after = piece.start() + at;
+    return text.size();
+}
+
+// Unicode's Prepend: these stay with what follows them, anything but a control.
+bool prepended(char32_t ucs4)
+{
+    return (ucs4 >= 0x0600 && ucs4 <= 0x0605) || ucs4 == 0x06dd || ucs4 == 0x070f || ucs4 == 0x0890 || ucs4 == 0x0891
+        || ucs4 == 0x08e2 || ucs4 == 0x0d4e || ucs4 == 0x110bd || ucs4 == 0x110cd || ucs4 == 0x111c2 || ucs4 == 0x111c3
+        || ucs4 == 0x1193f || ucs4 == 0x11941 || ucs4 == 0x11a3a || (ucs4 >= 0x11a84 && ucs4 <= 0x11a89)
+        || ucs4 == 0x11d46 || ucs4 == 0x11f02;
+}
+
+// Unicode's controls, after and before which a character always ends: line ends, control
+// codes, format characters that join nothing. Half a surrogate pair alone is none, as ICU
+// has it.
+bool unicodeControl(char32_t ucs4)
+{
+    switch (QChar::category(ucs4)) {
+    case QChar::Other_Control:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    case QChar::Other_Format:
+        return ucs4 != 0x200c && ucs4 != 0x200d && !prepended(ucs4) && !(ucs4 >= 0xe0020 && ucs4 <= 0xe007f);
+    default:
         return false;
-    });
-    return around;
+    }
+}
+
+// The code point that starts at a position, and the one that ends there.
+char32_t codePointAt(QStringView text, qsizetype at)
+{
+    const char16_t *units = text.utf16();
+    if (QChar::isHighSurrogate(units[at]) && at + 1 < text.size() && QChar::isLowSurrogate(units[at + 1]))
+        return QChar::surrogateToUcs4(units[at], units[at + 1]);
+    return units[at];
+}
+
+char32_t codePointBefore(QStringView text, qsizetype at)
+{
+    const char16_t *units = text.utf16();
+    if (QChar::isLowSurrogate(units[at - 1]) && at >= 2 && QChar::isHighSurrogate(units[at - 2]))
+        return QChar::surrogateToUcs4(units[at - 2], units[at - 1]);
+    return units[at - 1];
+}
+
+// A consonant of the scripts whose conjuncts ICU's clusters keep as one character, as
+// Unicode's own rules do from 15.1 on: Devanagari, Bengali, Gujarati, Oriya, Telugu,
+// Malayalam.
+bool linkingConsonant(char32_t ucs4)
+{
+    static constexpr std::pair<char16_t, char16_t> ranges[] = {
+        {0x0915, 0x0939}, {0x0958, 0x095f}, {0x0978, 0x097f}, {0x0995, 0x09a8}, {0x09aa, 0x09b0}, {0x09b2, 0x09b2},
+        {0x09b6, 0x09b9}, {0x09dc, 0x09dd}, {0x09df, 0x09df}, {0x09f0, 0x09f1}, {0x0a95, 0x0aa8}, {0x0aaa, 0x0ab0},
+        {0x0ab2, 0x0ab3}, {0x0ab5, 0x0ab9}, {0x0af9, 0x0af9}, {0x0b15, 0x0b28}, {0x0b2a, 0x0b30}, {0x0b32, 0x0b33},
+        {0x0b35, 0x0b39}, {0x0b5c, 0x0b5d}, {0x0b5f, 0x0b5f}, {0x0b71, 0x0b71}, {0x0c15, 0x0c28}, {0x0c2a, 0x0c39},
+        {0x0c58, 0x0c5a}, {0x0d15, 0x0d3a},
+    };
+    if (ucs4 < 0x0915 || ucs4 > 0x0d3a)
+        return false;
+    return std::any_of(std::begin(ranges), std::end(ranges),
+                       [ucs4](const auto &range) { return ucs4 >= range.first && ucs4 <= range.second; });
+}
+
+// Whether a consonant at the position is the second of a conjunct: after a consonant of
+// those scripts and a virama of theirs, with only combining marks and joiners between.
+// Qt's finder, a script's syllables at a time, may break there between two scripts.
+bool insideConjunct(QStringView text, qsizetype at)
+{
+    if (!linkingConsonant(codePointAt(text, at)))
+        return false;
+    bool virama = false;
+    for (qsizetype back = at; back > 0;) {
+        const char32_t ucs4 = codePointBefore(text, back);
+        const bool combining = ucs4 == 0x200d
+            || (QChar::combiningClass(ucs4) != 0 && QChar::category(ucs4) != QChar::Mark_SpacingCombining);
+        if (!combining)
+            return virama && linkingConsonant(ucs4);
+        virama = virama || ucs4 == 0x094d || ucs4 == 0x09cd || ucs4 == 0x0acd || ucs4 == 0x0b4d || ucs4 == 0x0c4d
+            || ucs4 == 0x0d4d;
+        back -= QChar::requiresSurrogates(ucs4) ? 2 : 1;
+    }
+    return false;
+}
+
+// Whether a text may start at a character boundary inside it and read whole by any
+// reckoning. Qt's finder tailors the boundaries of a syllabic script: it breaks before
+// marks that Unicode's own rules keep with what stands before them (Myanmar's asat and
+// medials), and Unicode breaks before some that it keeps (Myanmar's visarga). Where no
+// such script stands on either side the boundary is Unicode's already.
+bool startsWhole(QStringView text, qsizetype at)
+{
+    const char32_t ucs4 = codePointAt(text, at);
+    switch (QChar::category(ucs4)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return false;
+    default:
+        break;
+    }
+    // Unicode ends a character after a control and before one.
+    const char32_t before = codePointBefore(text, at);
+    if (unicodeControl(before) || unicodeControl(ucs4))
+        return true;
+    // What else it joins to what stands before: joiners, emoji modifiers and tags, the
+    // sara am of Thai and Lao, the sound marks of half-width kana.
+    if (ucs4 == 0x0e33 || ucs4 == 0x0eb3 || ucs4 == 0x200c || ucs4 == 0x200d || ucs4 == 0xff9e || ucs4 == 0xff9f
+        || (ucs4 >= 0x1f3fb && ucs4 <= 0x1f3ff) || (ucs4 >= 0xe0020 && ucs4 <= 0xe007f))
+        return false;
+    return !prepended(before) && !insideConjunct(text, at);
 }
 
 } // namespace
@@ -488,12 +609,41 @@ qsizetype endOfFirst(QStringView text, qsizetype count)
 
 qsizetype boundaryAtOrBefore(QStringView text, qsizetype position)
 {
-    return boundariesAround(text, position).before;
+    if (position <= 0)
+        return 0;
+    if (position >= text.size())
+        return text.size();
+    Pieces piece = piecesFrom(text, position);
+    while (piece.next() && piece.end() <= position) {
+    }
+    if (piece.start() == position || piece.unitsAreCharacters())
+        return position;
+    const qsizetype within = position - piece.start();
+    qsizetype before = piece.start();
+    piece.forEachBoundary([&before, &piece, within](qsizetype at) {
+        if (at <= within)
+            before = piece.start() + at;
+        return at < within;
+    });
+    return before;
 }
 
 qsizetype boundaryAtOrAfter(QStringView text, qsizetype position)
 {
-    return boundariesAround(text, position).after;
+    if (position <= 0)
+        return 0;
+    if (position >= text.size())
+        return text.size();
+    return firstBoundaryFrom(text, position, [](qsizetype) { return true; });
+}
+
+qsizetype cutStartAtOrAfter(QStringView text, qsizetype position)
+{
+    if (position <= 0)
+        return 0;
+    if (position >= text.size())
+        return text.size();
+    return firstBoundaryFrom(text, position, [text](qsizetype at) { return startsWhole(text, at); });
 }
 
 } // namespace Graphemes

@@ -24,4 +24,10 @@ qsizetype boundaryAtOrBefore(QStringView text, qsizetype position);
 // The first character boundary at or after the position.
 qsizetype boundaryAtOrAfter(QStringView text, qsizetype position);
 
+// Where a text shown from the position on starts: the first character boundary at or
+// after it that Unicode's own rules have too (ICU's grapheme clusters), before a character
+// that is no mark. Qt and Unicode part some syllables of Myanmar apart differently, and a
+// text that started at either's boundary could start with a lone mark.
+qsizetype cutStartAtOrAfter(QStringView text, qsizetype position);
+
 } // namespace Graphemes

@@ -169,8 +169,9 @@ QString shownDetail(const QString &detail)
     if (start <= 0)
         return detail;
     // Never inside a character: a cut between CR and LF would show a blank first line, one
-    // inside a pair half a character, one before a mark the mark alone.
-    start = Graphemes::boundaryAtOrAfter(detail, start);
+    // inside a pair half a character, one before a mark the mark alone, by Qt's reckoning
+    // or by Unicode's.
+    start = Graphemes::cutStartAtOrAfter(detail, start);
     // A line cut in its middle counts as left out.
     const qsizetype hidden = detail.left(start).count(u'\n') + (detail.at(start - 1) == u'\n' ? 0 : 1);
     return QStringLiteral("…（前 ") + QString::number(hidden) + QStringLiteral(" 行未显示，复制可得全文）\n")
