@@ -2,9 +2,11 @@
 // copying, clearing and following new lines.
 
 #include "FakeClientRun.h"
+#include "LargerFont.h"
 #include "RecordingWorkspace.h"
 #include "models/LogEntry.h"
 #include "stores/ViewModelTesting.h"
+#include "views/components/DesignSystem.h"
 #include "views/components/StatusMetric.h"
 #include "views/shell/PageContext.h"
 #include "views/status/LogFilterProxy.h"
@@ -12,7 +14,11 @@
 #include "views/status/LogsView.h"
 
 #include <QLabel>
+#include <QFontMetrics>
+#include <QImage>
 #include <QListView>
+#include <QPainter>
+#include <QStyle>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -364,6 +370,60 @@ private slots:
         page->deleteLater();
         QTRY_VERIFY_WITH_TIMEOUT(!controller.isRunning(), runTimeoutMs);
         QCOMPARE(controller.entryCount(), ChatProcessController::maxEntries);
+    }
+
+    // At a font up to 6 points larger each tag is drawn whole before its line, and each
+    // filter segment has room for its text.
+    void tagsAndFilterStayWholeAtALargerFont_data()
+    {
+        QTest::addColumn<int>("points");
+        for (int points : {0, 3, 6})
+            QTest::addRow("+%d pt", points) << points;
+    }
+
+    void tagsAndFilterStayWholeAtALargerFont()
+    {
+        QFETCH(int, points);
+        const LargerFont larger(points);
+        LogsPage page;
+        page.page().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page.page()));
+        // Empty lines: a row's ink is its tag's alone.
+        page.run({FakeClientRun::out("\n"), FakeClientRun::err("\n")});
+
+        QListView *list = page.list();
+        QAbstractItemModel *model = list->model();
+        QCOMPARE(model->rowCount(), 2);
+        const QFontMetrics tagMetrics(DesignSystem::captionFont());
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            const QString tag = index.data(LogListModel::tagRole).toString();
+            QStyleOptionViewItem option;
+            option.initFrom(list->viewport());
+            option.rect = QRect(QPoint(0, 0), list->visualRect(index).size());
+            QImage image(option.rect.size(), QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            {
+                QPainter painter(&image);
+                list->itemDelegate()->paint(&painter, option, index);
+            }
+            int inkRight = -1;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = image.width() - 1; x > inkRight; --x)
+                    if (qAlpha(image.pixel(x, y)) > 0)
+                        inkRight = x;
+            const int tagRight = tagMetrics.boundingRect(tag).right();
+            QVERIFY2(inkRight >= tagRight - 1, qPrintable(QStringLiteral("%1 drawn to %2 of %3").arg(tag).arg(inkRight).arg(tagRight)));
+        }
+        for (const char *value : {"all", "stdout", "stderr", "event", "fatal"}) {
+            QPushButton *segment = page.button((QByteArray("logsFilter_") + value).constData());
+            QVERIFY(segment);
+            const QStyle *style = segment->style();
+            const int textRoom = segment->fontMetrics().horizontalAdvance(segment->text())
+                + style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, segment)
+                + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, segment);
+            QVERIFY2(segment->width() >= textRoom, qPrintable(QStringLiteral("%1: %2 of %3").arg(value).arg(segment->width()).arg(textRoom)));
+        }
     }
 };
 

@@ -45,7 +45,7 @@ constexpr int filterWidth = 330;
 constexpr int listPadding = 10;
 constexpr int listRadius = 6;
 constexpr int rowSpacing = 4;
-constexpr int tagWidth = 48;
+constexpr int tagWidth = 48; // at the least; a larger font widens it to the widest tag
 constexpr int tagGap = 8;
 
 struct FilterSegment
@@ -156,6 +156,7 @@ public:
         , m_textFont(lineFont())
         , m_wrapper(m_textFont)
         , m_lineHeight(int(std::ceil(std::max(m_wrapper.metrics().height(), QFontMetricsF(m_tagFont).height()))))
+        , m_tagWidth(widestTag(m_tagFont))
     {
     }
 
@@ -172,7 +173,7 @@ public:
             const qsizetype lines = m_wrapper.breaks(index.data(Qt::DisplayRole).toString(), width).size() + 1;
             known = m_heights.insert(id, int(lines) * m_lineHeight);
         }
-        return {width + tagWidth + tagGap, *known + rowSpacing};
+        return {width + m_tagWidth + tagGap, *known + rowSpacing};
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -203,14 +204,14 @@ public:
         painter->save();
         painter->setFont(m_tagFont);
         painter->setPen(selected ? textColor : tagColor);
-        painter->drawText(QRect(row.left(), row.top(), tagWidth, m_lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+        painter->drawText(QRect(row.left(), row.top(), m_tagWidth, m_lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
                           index.data(LogListModel::tagRole).toString());
 
         painter->setFont(m_textFont);
         painter->setPen(textColor);
         const QString text = index.data(Qt::DisplayRole).toString();
-        const int left = row.left() + tagWidth + tagGap;
-        const int width = row.width() - tagWidth - tagGap;
+        const int left = row.left() + m_tagWidth + tagGap;
+        const int width = row.width() - m_tagWidth - tagGap;
         QList<qsizetype> starts = m_wrapper.breaks(text, width);
         starts.prepend(0);
         for (qsizetype line = 0; line < starts.size(); ++line) {
@@ -224,13 +225,23 @@ public:
     }
 
 private:
-    int textWidth() const { return std::max(1, m_view->viewport()->width() - tagWidth - tagGap); }
+    int textWidth() const { return std::max(1, m_view->viewport()->width() - m_tagWidth - tagGap); }
+
+    static int widestTag(const QFont &font)
+    {
+        const QFontMetricsF metrics(font);
+        qreal widest = tagWidth;
+        for (const QString &tag : {QStringLiteral("stdout"), QStringLiteral("stderr"), QStringLiteral("event")})
+            widest = std::max(widest, metrics.horizontalAdvance(tag));
+        return int(std::ceil(widest));
+    }
 
     QListView *m_view;
     QFont m_tagFont;
     QFont m_textFont;
     LineWrapper m_wrapper;
     int m_lineHeight;
+    int m_tagWidth;
     mutable QHash<QUuid, int> m_heights;
     mutable int m_measuredWidth = -1;
 };
@@ -280,6 +291,14 @@ protected:
         QListView::keyPressEvent(event);
     }
 };
+
+// What a segment needs to show its text whole: the text and the style's margins around it.
+int segmentTextWidth(const QAbstractButton &button)
+{
+    const QStyle *style = button.style();
+    return button.fontMetrics().horizontalAdvance(button.text()) + style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button)
+        + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button);
+}
 
 } // namespace
 
@@ -389,7 +408,13 @@ QWidget *LogsView::header()
         segments->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, value] { setFilter(value); });
     }
-    filter->setFixedWidth(filterWidth);
+    // Wider only where a larger font needs it to show each segment's text whole.
+    int segmentsWidth = 0;
+    for (QAbstractButton *button : group->buttons()) {
+        button->setMinimumWidth(segmentTextWidth(*button));
+        segmentsWidth += button->minimumWidth();
+    }
+    filter->setFixedWidth(std::max(filterWidth, segmentsWidth));
     filter->setAccessibleName(QStringLiteral("筛选"));
     QLabel *filterLabel = Labels::plain(QStringLiteral("筛选"), actions);
     actionsLayout->addWidget(filterLabel);
